@@ -1,0 +1,102 @@
+// pelmorix-headless: the game against a virtual PC, driven by a script.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "shell/startup.h"
+#include "virtual_pc.h"
+
+namespace {
+
+const char usage[] =
+    "usage: pelmorix-headless [--script FILE] [--clock SECONDS] [--shots DIR] [--trace FILE]\n"
+    "                         [--limit MS] [--no-mouse]\n"
+    "\n"
+    "Runs the game in the current directory against a virtual PC.\n"
+    "\n"
+    "  --script FILE    input events, one a line, times in ascending order:\n"
+    "                     at MS move X Y          pointer to mouse units X 0-639, Y 0-199\n"
+    "                     at MS down left|right   a button goes down\n"
+    "                     at MS up left|right     a button goes up\n"
+    "                     at MS click X Y         move, left down at MS, up at MS + 20\n"
+    "                     at MS key CODE [CODE]   key codes (an extended key is 0 CODE)\n"
+    "                     at MS text STRING       the characters of STRING, one key each\n"
+    "                     at MS shot NAME         DIR/NAME.png: the screen, never the pointer\n"
+    "                   '#' starts a comment.\n"
+    "  --clock SECONDS  the calendar clock at virtual time 0 (default 1000000)\n"
+    "  --shots DIR      where shots go (default: the current directory)\n"
+    "  --trace FILE     one line a platform event: MS mode graphics|text, tone HZ,\n"
+    "                   tone off, pointer shown|hidden, exit CODE\n"
+    "  --limit MS       stop with status 124 past this virtual time\n"
+    "                   (default: the last script event + 60000)\n"
+    "  --no-mouse       the mouse driver does not answer\n"
+    "\n"
+    "Virtual time starts at 0. wait_ms advances it by exactly its argument; every\n"
+    "other call a busy loop makes (buttons, position, key ready, retrace bit, clock)\n"
+    "advances it by 4 microseconds. The retrace runs at 70.086 Hz: a frame is\n"
+    "14268 microseconds and the retrace bit is set for its first 64.\n";
+
+bool read_file(const char *path, std::string &text) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream all;
+    all << in.rdbuf();
+    text = all.str();
+    return true;
+}
+
+[[noreturn]] void bad_usage(const char *message) {
+    std::fprintf(stderr, "pelmorix-headless: %s\n%s", message, usage);
+    std::exit(2);
+}
+
+bool parse_number(const char *text, long long &value) {
+    char *end = nullptr;
+    value = std::strtoll(text, &end, 10);
+    return *text && end && *end == 0 && value >= 0;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    vpc_options options;
+    std::vector<vpc_event> events;
+    for (int i = 1; i < argc; ++i) {
+        const char *arg = argv[i];
+        auto value = [&]() -> const char * {
+            if (i + 1 >= argc) bad_usage("missing value");
+            return argv[++i];
+        };
+        long long number = 0;
+        if (!std::strcmp(arg, "--help") || !std::strcmp(arg, "-h")) {
+            std::fputs(usage, stdout);
+            return 0;
+        } else if (!std::strcmp(arg, "--script")) {
+            const char *path = value();
+            std::string text, error;
+            if (!read_file(path, text)) bad_usage("cannot read the script");
+            if (!vpc_parse_script(text, events, error)) {
+                std::fprintf(stderr, "pelmorix-headless: %s: %s\n", path, error.c_str());
+                return 2;
+            }
+        } else if (!std::strcmp(arg, "--clock")) {
+            if (!parse_number(value(), number) || number > 0xffffffffLL) bad_usage("bad --clock");
+            options.clock_at_zero = static_cast<uint32_t>(number);
+        } else if (!std::strcmp(arg, "--shots")) {
+            options.shots_dir = value();
+        } else if (!std::strcmp(arg, "--trace")) {
+            options.trace_path = value();
+        } else if (!std::strcmp(arg, "--limit")) {
+            if (!parse_number(value(), number)) bad_usage("bad --limit");
+            options.limit_us = number * 1000;
+        } else if (!std::strcmp(arg, "--no-mouse")) {
+            options.mouse = false;
+        } else {
+            bad_usage("unknown option");
+        }
+    }
+    vpc_start(options, std::move(events));
+    run_game();
+}

@@ -1,0 +1,56 @@
+#include "input/mouse.h"
+
+#include <cstdio>
+
+#include "display/platform.h"
+#include "input/keyboard.h"
+
+int16_t mouse_present = 0;
+
+void detect_mouse() {
+    if (mouse_reset()) {
+        mouse_present = 1;
+        return;
+    }
+    set_text_mode();
+    std::printf("Mouse not detected...\n");
+    std::printf("Please install your mouse driver.\n");
+    exit_program(1);
+}
+
+void show_pointer() {
+    if (mouse_present == 1) mouse_show();
+}
+
+void hide_pointer() {
+    if (mouse_present == 1) mouse_hide();
+}
+
+int16_t poll_button(int16_t *x, int16_t *y) {
+    answer_quit_request();
+    if (!mouse_present) return 0;
+    int state = mouse_buttons();
+    int16_t code;
+    if (state & 1)
+        code = 1;
+    else if (state & 2)
+        code = 2;
+    else
+        return 0;
+    // The position is a second question to the driver: where the pointer is
+    // now, not where the button went down. Only the low byte of y counts.
+    int16_t px = 0, py = 0;
+    mouse_position(&px, &py);
+    *x = px;
+    *y = static_cast<int16_t>(py & 255);
+    return code;
+}
+
+int16_t wait_click() {
+    int16_t x, y, code;
+    while (poll_button(&x, &y) != 0) {
+    }
+    while ((code = poll_button(&x, &y)) == 0) {
+    }
+    return code;
+}

@@ -1,0 +1,129 @@
+#include "pictures/archive.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "display/platform.h"
+
+namespace {
+
+constexpr int pixel_count = 64000;
+
+int read_length(FILE *file, int32_t &length) {
+    uint32_t value = 0;
+    for (int i = 0; i < 4; ++i) {
+        int b = std::fgetc(file);
+        if (b == EOF) return picture_corrupted;
+        value |= static_cast<uint32_t>(b) << (8 * i);
+    }
+    length = static_cast<int32_t>(value);
+    return picture_ok;
+}
+
+void skip(FILE *file, int count) {
+    for (int i = 0; i < count; ++i) std::fgetc(file);
+}
+
+}  // namespace
+
+int find_entry(FILE *file, const char *name) {
+    for (;;) {
+        char field[12];
+        for (char &c : field) {
+            int b = std::fgetc(file);
+            if (b == EOF || b == 255) return picture_corrupted;
+            c = static_cast<char>(b);
+        }
+        // A field without a zero byte names nothing.
+        bool match = std::memchr(field, 0, sizeof field) && std::strcmp(field, name) == 0;
+        int32_t length = 0;
+        if (read_length(file, length) != picture_ok) return picture_corrupted;
+        if (match) return picture_ok;
+        // A negative length would walk backwards, possibly for ever.
+        if (length < 0) return picture_corrupted;
+        if (std::fseek(file, length, SEEK_CUR) != 0) return picture_corrupted;
+    }
+}
+
+int find_chunk(FILE *file, const char *tag) {
+    int matched = 0;
+    for (;;) {
+        int b = std::fgetc(file);
+        if (b == EOF) return picture_nonstandard;
+        if (b == static_cast<unsigned char>(tag[matched])) {
+            if (++matched == 4) return picture_ok;
+        } else {
+            matched = b == static_cast<unsigned char>(tag[0]) ? 1 : 0;
+        }
+    }
+}
+
+int read_cmap(FILE *file, uint8_t *palette) {
+    int result = find_chunk(file, "CMAP");
+    if (result != picture_ok) return result;
+    skip(file, 4);
+    for (int i = 0; i < 768; ++i) {
+        int b = std::fgetc(file);
+        palette[i] = static_cast<uint8_t>(b == EOF ? 0 : b / 4);
+    }
+    return picture_ok;
+}
+
+// ByteRun1. A run is cut at the last pixel, and pixels the file ends before
+// are left black: a damaged picture shows what it holds and nothing else.
+int read_body(FILE *file, uint8_t *pixels) {
+    int result = find_chunk(file, "BODY");
+    if (result != picture_ok) return result;
+    skip(file, 4);
+    int n = 0;
+    bool more = true;
+    while (more && n < pixel_count) {
+        int c = std::fgetc(file);
+        if (c == EOF) break;
+        if (c < 128) {
+            for (int i = 0; i <= c; ++i) {
+                int b = std::fgetc(file);
+                if (b == EOF) {
+                    more = false;
+                    break;
+                }
+                if (n < pixel_count) pixels[n++] = static_cast<uint8_t>(b);
+            }
+        } else if (c > 128) {
+            int b = std::fgetc(file);
+            if (b == EOF) break;
+            for (int i = 0; i < 257 - c && n < pixel_count; ++i) pixels[n++] = static_cast<uint8_t>(b);
+        }
+    }
+    if (n < pixel_count) std::memset(pixels + n, 0, static_cast<size_t>(pixel_count - n));
+    return picture_ok;
+}
+
+int read_picture(const char *path, const char *name, uint8_t *pixels, uint8_t *palette) {
+    FILE *file = std::fopen(path, "rb");
+    if (!file) return picture_unopenable;
+    int result = find_entry(file, name);
+    if (result == picture_ok) result = read_cmap(file, palette);
+    if (result == picture_ok) result = read_body(file, pixels);
+    std::fclose(file);
+    return result;
+}
+
+void load_picture(const char *name, uint8_t *pixels, uint8_t *palette) {
+    switch (read_picture("pelmorix.img", name, pixels, palette)) {
+        case picture_ok:
+            return;
+        case picture_unopenable:
+            set_text_mode();
+            std::printf("Unable to open file pelmorix.img\n");
+            exit_program(1);
+        case picture_corrupted:
+            set_text_mode();
+            std::printf("Corrupted pelmorix.img file\n");
+            exit_program(0);
+        default:
+            // This one message is printed over the picture screen.
+            std::printf("Nonstandard format\n");
+            exit_program(1);
+    }
+}

@@ -1,0 +1,24 @@
+// Reading one named picture out of the picture archive pelmorix.img.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+enum picture_result : int {
+    picture_ok = 0,
+    picture_unopenable = 1,   // the archive cannot be opened
+    picture_corrupted = 2,    // a name field hit the end of the file or a 255
+    picture_nonstandard = 3,  // no CMAP or BODY before the end of the file
+};
+
+// Reads the named entry into 64000 pixels and a 768-byte palette; ends the
+// program with the archive's message when that fails.
+void load_picture(const char *name, uint8_t *pixels, uint8_t *palette);
+
+// The same reading from any archive file, reporting instead of ending.
+int read_picture(const char *path, const char *name, uint8_t *pixels, uint8_t *palette);
+
+int find_entry(FILE *file, const char *name);
+int find_chunk(FILE *file, const char *tag);
+int read_cmap(FILE *file, uint8_t *palette);
+int read_body(FILE *file, uint8_t *pixels);

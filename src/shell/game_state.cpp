@@ -1,0 +1,10 @@
+#include "shell/game_state.h"
+
+int16_t current_kind = 0;
+int16_t level = 0;
+int16_t sounds_on = 0;
+int16_t difficulty = 2;
+int16_t timer_on = 1;
+int16_t spare_setting_1 = 0;
+int16_t spare_setting_2 = 0;
+int16_t name_entered = 0;

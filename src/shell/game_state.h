@@ -1,0 +1,18 @@
+// The game's shared state: the chosen kind, the level of the series and the
+// settings. All signed 16-bit, as the save file and the generators expect.
+#pragma once
+
+#include <cstdint>
+
+extern int16_t current_kind;  // 0-4 pattern, 5-9 clear, 10-14 threed
+extern int16_t level;         // 0 at the start of a series
+
+extern int16_t sounds_on;   // 0 at start
+extern int16_t difficulty;  // 2 easy, 1 medium, 0 hard
+extern int16_t timer_on;    // 1 at start, never saved
+extern int16_t spare_setting_1;
+extern int16_t spare_setting_2;
+extern int16_t name_entered;
+
+// What a play loop returns.
+enum : int16_t { board_timed_out = 0, board_solved = 1, board_quit = 3 };

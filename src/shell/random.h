@@ -1,0 +1,13 @@
+// The program's one random generator: a 32-bit linear congruential state.
+// The order of draws is part of every algorithm that uses it.
+#pragma once
+
+#include <cstdint>
+
+void seed_random(uint16_t seed);
+// state <- state * 22695477 + 1; returns bits 16-30 of the new state.
+int16_t next_random();
+// next_random() modulo n (n > 0).
+int16_t random_below(int16_t n);
+// The raw state, for tests that pin the order of draws.
+uint32_t random_state();

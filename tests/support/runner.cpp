@@ -1,0 +1,133 @@
+#include "support/runner.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <png.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+std::string read_file_bytes(const std::string &path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream all;
+    all << in.rdbuf();
+    return all.str();
+}
+
+void write_file_bytes(const std::string &path, const std::string &bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+bool file_exists(const std::string &path) { return fs::exists(path); }
+
+std::string data_file(const std::string &name) { return std::string(PELMORIX_DATA_DIR) + "/" + name; }
+
+std::string fresh_run_dir(const std::string &tag) {
+    const auto *info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = info ? std::string(info->test_suite_name()) + "." + info->name() : "run";
+    for (char &c : name)
+        if (c == '/') c = '_';
+    if (!tag.empty()) name += "." + tag;
+    fs::path dir = fs::path(PELMORIX_WORK_DIR) / name;
+    fs::remove_all(dir);
+    fs::create_directories(dir / "shots");
+    return dir.string();
+}
+
+run_result run_in(const std::string &dir, const std::string &script, const run_options &options) {
+    run_result result;
+    result.dir = dir;
+    fs::create_directories(fs::path(dir) / "shots");
+    if (options.copy_img && !fs::exists(dir + "/pelmorix.img"))
+        fs::copy_file(data_file("pelmorix.img"), dir + "/pelmorix.img");
+    if (options.copy_pcs && !fs::exists(dir + "/pelmorix.pcs"))
+        fs::copy_file(data_file("pelmorix.pcs"), dir + "/pelmorix.pcs");
+    write_file_bytes(dir + "/script.txt", script);
+    fs::remove(dir + "/trace.txt");
+
+    std::vector<std::string> args = {PELMORIX_RUNNER, "--script", "script.txt", "--shots",
+                                     "shots",         "--trace",  "trace.txt"};
+    args.insert(args.end(), options.args.begin(), options.args.end());
+    std::fflush(nullptr);
+    pid_t pid = fork();
+    if (pid == 0) {
+        if (chdir(dir.c_str()) != 0) _exit(127);
+        int out = open("stdout.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        int err = open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(out, 1);
+        dup2(err, 2);
+        std::vector<char *> argv;
+        for (auto &a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    result.out = read_file_bytes(dir + "/stdout.txt");
+    result.err = read_file_bytes(dir + "/stderr.txt");
+    std::istringstream trace(read_file_bytes(dir + "/trace.txt"));
+    std::string line;
+    while (std::getline(trace, line))
+        if (!line.empty()) result.trace.push_back(line);
+    return result;
+}
+
+run_result run_game_script(const std::string &script, const run_options &options) {
+    return run_in(fresh_run_dir(), script, options);
+}
+
+std::vector<std::string> trace_events(const run_result &run, const std::string &prefix) {
+    std::vector<std::string> events;
+    for (const auto &line : run.trace) {
+        std::string event = line.substr(line.find(' ') + 1);
+        if (event.rfind(prefix, 0) == 0) events.push_back(event);
+    }
+    return events;
+}
+
+double trace_time(const std::string &line) { return std::stod(line.substr(0, line.find(' '))); }
+
+bool read_shot(const std::string &path, shot &result) {
+    FILE *file = std::fopen(path.c_str(), "rb");
+    if (!file) return false;
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        std::fclose(file);
+        return false;
+    }
+    png_init_io(png, file);
+    png_read_info(png, info);
+    if (png_get_image_width(png, info) != 320 || png_get_image_height(png, info) != 200 ||
+        png_get_color_type(png, info) != PNG_COLOR_TYPE_PALETTE || png_get_bit_depth(png, info) != 8) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        std::fclose(file);
+        return false;
+    }
+    png_colorp colours = nullptr;
+    int count = 0;
+    png_get_PLTE(png, info, &colours, &count);
+    result.palette.assign(768, 0);
+    for (int i = 0; i < count && i < 256; ++i) {
+        result.palette[3 * i] = colours[i].red;
+        result.palette[3 * i + 1] = colours[i].green;
+        result.palette[3 * i + 2] = colours[i].blue;
+    }
+    result.pixels.assign(64000, 0);
+    for (int y = 0; y < 200; ++y) png_read_row(png, result.pixels.data() + y * 320, nullptr);
+    png_read_end(png, nullptr);
+    png_destroy_read_struct(&png, &info, nullptr);
+    std::fclose(file);
+    return true;
+}

@@ -1,0 +1,46 @@
+// Drives the headless runner from an end-to-end test: a fresh folder with the
+// data files, a script, and everything the run left behind.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct run_options {
+    std::vector<std::string> args;  // extra runner arguments
+    bool copy_img = true;           // put pelmorix.img into the folder
+    bool copy_pcs = true;           // put pelmorix.pcs into the folder
+};
+
+struct run_result {
+    int status = -1;
+    std::string out, err;
+    std::vector<std::string> trace;  // "MS EVENT" lines
+    std::string dir;                 // the run's folder (shots in dir/shots)
+};
+
+// A fresh, empty folder named after the running test (and the tag).
+std::string fresh_run_dir(const std::string &tag = "");
+
+// Runs the game in dir with the script; the trace and shots are collected.
+run_result run_in(const std::string &dir, const std::string &script, const run_options &options = {});
+// The same in a fresh folder.
+run_result run_game_script(const std::string &script, const run_options &options = {});
+
+// The event part of the trace lines (times dropped), optionally only those
+// starting with a prefix such as "tone".
+std::vector<std::string> trace_events(const run_result &run, const std::string &prefix = "");
+// The time of a trace line in milliseconds.
+double trace_time(const std::string &line);
+
+// A shot read back: 64000 indices and 768 8-bit components.
+struct shot {
+    std::vector<uint8_t> pixels;
+    std::vector<uint8_t> palette;
+};
+bool read_shot(const std::string &path, shot &result);
+
+std::string read_file_bytes(const std::string &path);
+void write_file_bytes(const std::string &path, const std::string &bytes);
+bool file_exists(const std::string &path);
+std::string data_file(const std::string &name);  // build/data/<name>
