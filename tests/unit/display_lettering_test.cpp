@@ -50,7 +50,7 @@ TEST_F(Lettering, GlyphOffsetsFollowTheSheet) {
 TEST_F(Lettering, TextAdvancesByWidthsAndSpaces) {
     draw_text("mi", 20, 0, canvas);
     EXPECT_EQ(at(20, 0), 13);
-    EXPECT_EQ(at(35, 0), 9);  // 13 + 2
+    EXPECT_EQ(at(35, 0), 9);         // 13 + 2
     EXPECT_EQ(at(35 + 15, 0), 200);  // transparent pixels leave the buffer alone
 
     std::memset(canvas, 200, sizeof canvas);
@@ -70,11 +70,8 @@ TEST_F(Lettering, NumbersDropLeadingZerosAndAdvanceByDigitWidths) {
         int32_t value;
         std::vector<std::pair<int, int>> digits;  // x, digit
     } cases[] = {
-        {0, {{0, 0}}},
-        {42, {{0, 4}, {10, 2}}},
-        {1005, {{0, 1}, {7, 0}, {17, 0}, {27, 5}}},
-        {10005, {{0, 5}}},
-        {-42, {{0, 4}, {10, 2}}},
+        {0, {{0, 0}}},     {42, {{0, 4}, {10, 2}}},  {1005, {{0, 1}, {7, 0}, {17, 0}, {27, 5}}},
+        {10005, {{0, 5}}}, {-42, {{0, 4}, {10, 2}}},
     };
     for (const auto &c : cases) {
         std::memset(canvas, 200, sizeof canvas);

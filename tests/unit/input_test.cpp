@@ -16,7 +16,7 @@ void start_pc(std::vector<vpc_event> events = {}) {
 }  // namespace
 
 TEST(Mouse, ButtonCodesAndPositions) {
-    start_pc({{0, vpc_move, 639, 199}, {1000, vpc_down, 2}, {2000, vpc_down, 1}, {3000, vpc_up, 1}});
+    start_pc({{0, vpc_move, 639, 199}, {1000000, vpc_down, 2}, {2000000, vpc_down, 1}, {3000000, vpc_up, 1}});
     int16_t x = -7, y = -7;
     EXPECT_EQ(poll_button(&x, &y), 0);
     EXPECT_EQ(x, -7);  // written only when a button is down
@@ -35,7 +35,7 @@ TEST(Mouse, ButtonCodesAndPositions) {
 
 TEST(Mouse, WaitClickNeedsARelease) {
     // Held from before: the wait lets it go, then takes the next press.
-    start_pc({{0, vpc_down, 1}, {500, vpc_up, 1}, {900, vpc_down, 2}});
+    start_pc({{0, vpc_down, 1}, {500000, vpc_up, 1}, {900000, vpc_down, 2}});
     EXPECT_EQ(wait_click(), 2);
     EXPECT_GE(vpc_now_us(), 900000);
 }
@@ -67,11 +67,10 @@ TEST(Regions, BordersBelongToNoRegion) {
     struct {
         int16_t x, y, expected;
     } cases[] = {
-        {100, 50, 0}, {24, 50, 7},  {246, 50, 7}, {100, 13, 7}, {100, 82, 7}, {25, 14, 0},
-        {245, 81, 0}, {600, 5, 3},  {639, 199, 4}, {10, 5, 5},  {50, 190, 6}, {300, 88, 7},
+        {100, 50, 0}, {24, 50, 7}, {246, 50, 7},  {100, 13, 7}, {100, 82, 7}, {25, 14, 0},
+        {245, 81, 0}, {600, 5, 3}, {639, 199, 4}, {10, 5, 5},   {50, 190, 6}, {300, 88, 7},
     };
-    for (const auto &c : cases)
-        EXPECT_EQ(hit_region(choose_regions, 7, c.x, c.y), c.expected) << c.x << "," << c.y;
+    for (const auto &c : cases) EXPECT_EQ(hit_region(choose_regions, 7, c.x, c.y), c.expected) << c.x << "," << c.y;
     EXPECT_EQ(hit_option_row(100, 60), 0);
     EXPECT_EQ(hit_option_row(100, 140), 3);
     EXPECT_EQ(hit_option_row(100, 66), 6);

@@ -55,14 +55,14 @@ decoded read(const std::string &archive, const char *name) {
 
 TEST(Archive, FindsNamedEntriesAndDecodesThem) {
     std::string archive = entry(name_field("first.lbm"), "FORM" + cmap() + body(flat_body(1))) +
-                          entry("title.lbm\0xy", "FORM" + cmap() + body(flat_body(2))) +  // bytes after the zero
+                          entry(std::string("title.lbm\0xy", 12), "FORM" + cmap() + body(flat_body(2))) +  // bytes after the zero
                           entry("abcdefghijkl", "FORM" + cmap() + body(flat_body(3))) +   // no zero: names nothing
                           entry(name_field("last.lbm"), "FORM" + cmap() + body(flat_body(4)));
     auto first = read(archive, "first.lbm");
     ASSERT_EQ(first.result, picture_ok);
     EXPECT_EQ(first.pixels[0], 1);
     EXPECT_EQ(first.pixels[63999], 1);
-    EXPECT_EQ(first.palette[3 * 10], 10);     // 40 / 4
+    EXPECT_EQ(first.palette[3 * 10], 10);      // 40 / 4
     EXPECT_EQ(first.palette[3 * 10 + 2], 10);  // 42 / 4 truncated
     EXPECT_EQ(read(archive, "title.lbm").pixels[500], 2);
     EXPECT_EQ(read(archive, "last.lbm").pixels[63999], 4);
@@ -96,8 +96,8 @@ TEST(Archive, SearchesTagsAcrossEntriesAndRepeatedLetters) {
     // "CCMAP": the second C starts the match. BODY before CMAP: the pixels
     // come from the first BODY after the palette, here in the next entry.
     std::string early = "BODY" + le32(4) + flat_body(6);
-    std::string archive = entry(name_field("odd"), early + "C" + cmap()) +
-                          entry(name_field("next"), "FORM" + body(flat_body(8)));
+    std::string archive =
+        entry(name_field("odd"), early + "C" + cmap()) + entry(name_field("next"), "FORM" + body(flat_body(8)));
     auto d = read(archive, "odd");
     ASSERT_EQ(d.result, picture_ok);
     EXPECT_EQ(d.palette[3], 1);
