@@ -1,0 +1,3 @@
+#include "flat/board.h"
+
+flat_board_record flat_board;
