@@ -44,22 +44,43 @@ void copy_unlit_block(int16_t x, int16_t y, int16_t w, int16_t h, uint8_t *desti
     copy_block(x, y, w, h, unlit_image, destination);
 }
 
-void blit_masked(int16_t dx, int16_t dy, int16_t w, int16_t h, int16_t sx, int16_t sy, const uint8_t *source,
-                 uint8_t *destination) {
+namespace {
+
+// High bit of every byte that is not 0, eight bytes at a time.
+inline uint64_t nonzero_bytes(uint64_t v) {
+    constexpr uint64_t low7 = 0x7f7f7f7f7f7f7f7fULL, high = 0x8080808080808080ULL;
+    return (((v & low7) + low7) | v) & high;
+}
+
+template <bool stamp>
+void masked_rows(uint8_t value, int16_t dx, int16_t dy, int16_t w, int16_t h, int16_t sx, int16_t sy,
+                 const uint8_t *source, uint8_t *destination) {
+    const uint64_t fill = 0x0101010101010101ULL * value;
     for (int row = 0; row < h; ++row) {
         const uint8_t *from = source + at(sx, sy + row);
         uint8_t *to = destination + at(dx, dy + row);
-        for (int i = 0; i < w; ++i)
-            if (from[i]) to[i] = from[i];
+        int i = 0;
+        for (; i + 8 <= w; i += 8) {
+            uint64_t s, d;
+            std::memcpy(&s, from + i, 8);
+            std::memcpy(&d, to + i, 8);
+            uint64_t m = (nonzero_bytes(s) >> 7) * 0xff;
+            d = (d & ~m) | ((stamp ? fill : s) & m);
+            std::memcpy(to + i, &d, 8);
+        }
+        for (; i < w; ++i)
+            if (from[i]) to[i] = stamp ? value : from[i];
     }
+}
+
+}  // namespace
+
+void blit_masked(int16_t dx, int16_t dy, int16_t w, int16_t h, int16_t sx, int16_t sy, const uint8_t *source,
+                 uint8_t *destination) {
+    masked_rows<false>(0, dx, dy, w, h, sx, sy, source, destination);
 }
 
 void stamp_mask(uint8_t value, int16_t dx, int16_t dy, int16_t w, int16_t h, int16_t sx, int16_t sy,
                 const uint8_t *source, uint8_t *destination) {
-    for (int row = 0; row < h; ++row) {
-        const uint8_t *from = source + at(sx, sy + row);
-        uint8_t *to = destination + at(dx, dy + row);
-        for (int i = 0; i < w; ++i)
-            if (from[i]) to[i] = value;
-    }
+    masked_rows<true>(value, dx, dy, w, h, sx, sy, source, destination);
 }

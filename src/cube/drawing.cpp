@@ -1,0 +1,98 @@
+#include "cube/drawing.h"
+
+#include <cstring>
+
+#include "cube/model.h"
+#include "cube/unit_picture.h"
+#include "display/buffers.h"
+#include "display/draw.h"
+#include "display/lettering.h"
+#include "display/screens.h"
+#include "records/countdown.h"
+#include "shell/game_state.h"
+#include "shell/random.h"
+
+int16_t cell_id_table[cell_id_count][3];
+
+// The lowest cells of the small units reach below the last row, and the
+// masked copies do not clip: every box is cut to the screen here first.
+sprite_box clip_sprite_box(int16_t x, int16_t y, int16_t sheet_x) {
+    sprite_box box{x, y, sprite_side, sprite_side, sheet_x, 0};
+    if (box.x < 0) {
+        box.w = static_cast<int16_t>(box.w + box.x);
+        box.sx = static_cast<int16_t>(box.sx - box.x);
+        box.x = 0;
+    }
+    if (box.y < 0) {
+        box.h = static_cast<int16_t>(box.h + box.y);
+        box.sy = static_cast<int16_t>(box.sy - box.y);
+        box.y = 0;
+    }
+    if (box.w > screen_width - box.x) box.w = static_cast<int16_t>(screen_width - box.x);
+    if (box.h > screen_height - box.y) box.h = static_cast<int16_t>(screen_height - box.y);
+    if (box.w <= 0 || box.h <= 0) box.w = box.h = 0;
+    return box;
+}
+
+void build_pick_buffer() {
+    std::memset(pick_buffer, 0, sizeof pick_buffer);
+    const unit_record &unit = unit_projection[cube_state.unit];
+    int16_t n = cube_state.size;
+    int id = 1;
+    // Later cells stamp over earlier ones, as they are drawn over them.
+    for (int16_t i = 0; i < n; ++i)
+        for (int16_t j = 0; j < n; ++j)
+            for (int16_t k = 0; k < n; ++k, ++id) {
+                cell_id_table[id][0] = i;
+                cell_id_table[id][1] = j;
+                cell_id_table[id][2] = k;
+                int16_t x, y;
+                cell_position(unit, i, j, k, &x, &y);
+                sprite_box box = clip_sprite_box(x, y, 0);
+                if (box.h)
+                    stamp_mask(static_cast<uint8_t>(id), box.x, box.y, box.w, box.h, box.sx, box.sy, sprite_sheet,
+                               pick_buffer);
+            }
+}
+
+void draw_cube_cells(uint8_t *buffer) {
+    const unit_record &unit = unit_projection[cube_state.unit];
+    int16_t n = cube_state.size;
+    for (int16_t i = 0; i < n; ++i)
+        for (int16_t j = 0; j < n; ++j)
+            for (int16_t k = 0; k < n; ++k) {
+                int16_t x, y;
+                cell_position(unit, i, j, k, &x, &y);
+                sprite_box box = clip_sprite_box(x, y, cube_state.lit[i][j][k] ? 0 : sprite_side);
+                if (box.h) blit_masked(box.x, box.y, box.w, box.h, box.sx, box.sy, sprite_sheet, buffer);
+            }
+}
+
+void compose_cube_board() {
+    std::memset(work_picture, 0, sizeof work_picture);
+    draw_cube_cells(work_picture);
+    if (timer_on) draw_time_counter(time_left, work_picture);
+    draw_level_counter(static_cast<int16_t>(level + 1), work_picture);
+}
+
+// The whole picture is composed off-screen and copied in one piece, so the
+// screen never shows a half-drawn board.
+void draw_cube_board() {
+    compose_cube_board();
+    update_picture(work_picture, picture_palette);
+}
+
+int16_t pick_cell(int16_t x, int16_t y) {
+    int16_t column = static_cast<int16_t>(x / 2);
+    if (column < 0 || column >= screen_width || y < 0 || y >= screen_height) return 0;
+    return pick_buffer[column + screen_width * y];
+}
+
+void cube_random_presses(int16_t n) {
+    for (int16_t press = 0; press < n; ++press) {
+        int16_t i = random_below(cube_state.size);
+        int16_t j = random_below(cube_state.size);
+        int16_t k = random_below(cube_state.size);
+        cube_press(i, j, k);
+    }
+}

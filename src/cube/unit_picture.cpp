@@ -1,0 +1,56 @@
+#include "cube/unit_picture.h"
+
+#include <cstdio>
+
+#include "cube/model.h"
+#include "display/buffers.h"
+#include "pictures/archive.h"
+#include "shell/random.h"
+
+const unit_record unit_projection[unit_count] = {
+    {100, 70, -25, 10, 0, -30, 70, 35, 3, 0},  //
+    {100, 70, -25, 10, 0, -30, 70, 35, 3, 0},  //
+    {100, 70, -25, 10, 0, -30, 70, 35, 3, 0},  //
+    {100, 60, -22, 14, 0, -27, 65, 35, 3, 0},  //
+    {80, 50, -8, 4, 0, -10, 37, 25, 5, 0},     //
+    {80, 45, -8, 4, 0, -10, 43, 29, 5, 0},     //
+    {100, 70, -10, 7, 0, -20, 47, 25, 4, 0},   //
+    {100, 70, -10, 7, 0, -20, 47, 25, 4, 0},   //
+    {100, 70, -10, 7, 0, -20, 53, 25, 4, 0},   //
+    {100, 70, -25, 10, 0, -30, 70, 35, 3, 0},  //
+    {100, 70, -25, 10, 0, -30, 70, 35, 3, 0},  //
+    {100, 70, -25, 10, 0, -30, 70, 35, 3, 0},  //
+    {100, 70, -25, 10, 0, -30, 70, 35, 3, 0},  //
+    {80, 50, -8, 4, 0, -10, 37, 25, 5, 0},     //
+};
+
+void cell_position(const unit_record &unit, int16_t i, int16_t j, int16_t k, int16_t *x, int16_t *y) {
+    *x = static_cast<int16_t>(unit.x0 + i * unit.ix + j * unit.jx + k * unit.kx);
+    *y = static_cast<int16_t>(unit.y0 + i * unit.iy + j * unit.jy + k * unit.ky);
+}
+
+void unit_picture_name(int16_t unit, char *name) { std::snprintf(name, 16, "unit%d.lbm", unit + 4); }
+
+void load_unit_picture() {
+    char name[16];
+    unit_picture_name(cube_state.unit, name);
+    load_picture(name, sprite_sheet, picture_palette);
+    tint_unit_palette(picture_palette);
+}
+
+void tint_unit_palette(uint8_t *palette) {
+    int16_t factor[3];
+    factor[0] = random_below(255);  // 0-254: the full 255 is never drawn for red
+    factor[1] = random_below(256);
+    factor[2] = random_below(256);
+    // A board that would come out dark gets one strong component.
+    if (factor[0] < 128 && factor[1] < 128 && factor[2] < 128) {
+        int16_t which = random_below(3);
+        factor[which] = static_cast<int16_t>(128 + random_below(128));
+    }
+    for (int entry = 16; entry < 128; ++entry) {
+        uint8_t *colour = palette + entry * 3;
+        int green = colour[1];
+        for (int c = 0; c < 3; ++c) colour[c] = static_cast<uint8_t>(green * factor[c] / 256);
+    }
+}
