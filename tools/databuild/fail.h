@@ -1,0 +1,6 @@
+// The data builder stops at the first wrong source, naming it.
+#pragma once
+
+#include <string>
+
+[[noreturn]] void fail(const std::string &message);
