@@ -24,11 +24,13 @@ const char usage[] =
     "                     at MS key CODE [CODE]   key codes (an extended key is 0 CODE)\n"
     "                     at MS text STRING       the characters of STRING, one key each\n"
     "                     at MS shot NAME         DIR/NAME.png: the screen, never the pointer\n"
-    "                   '#' starts a comment.\n"
+    "                   '#' starts a comment; blanks around a text are not typed.\n"
     "  --clock SECONDS  the calendar clock at virtual time 0 (default 1000000)\n"
     "  --shots DIR      where shots go (default: the current directory)\n"
-    "  --trace FILE     one line a platform event: MS mode graphics|text, tone HZ,\n"
-    "                   tone off, pointer shown|hidden, exit CODE\n"
+    "  --trace FILE     one line a platform event, MS EVENT, MS the virtual time in\n"
+    "                   milliseconds (with up to three decimals): mode graphics,\n"
+    "                   mode text, tone HZ, tone off, pointer shown, pointer hidden\n"
+    "                   (only when visibility changes), exit CODE\n"
     "  --limit MS       stop with status 124 past this virtual time\n"
     "                   (default: the last script event + 60000)\n"
     "  --no-mouse       the mouse driver does not answer\n"
@@ -55,7 +57,7 @@ bool read_file(const char *path, std::string &text) {
 bool parse_number(const char *text, long long &value) {
     char *end = nullptr;
     value = std::strtoll(text, &end, 10);
-    return *text && end && *end == 0 && value >= 0;
+    return *text && end && *end == 0 && value >= 0 && value < (1LL << 40);
 }
 
 }  // namespace

@@ -37,6 +37,7 @@ int32_t glyph_offset(char c) {
     if (c >= 'a' && c <= 't') return 16 * (c - 'a');
     if (c >= 'u' && c <= 'z') return 5120 + 16 * (c - 'u');
     if (c == '_') return 5216;
+    if (c >= '0' && c <= '9') return 5232 + 16 * (c - '0');
     return -1;
 }
 

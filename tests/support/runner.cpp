@@ -45,6 +45,7 @@ std::string fresh_run_dir(const std::string &tag) {
 run_result run_in(const std::string &dir, const std::string &script, const run_options &options) {
     run_result result;
     result.dir = dir;
+    fs::remove_all(fs::path(dir) / "shots");  // no shot of an earlier run may pass for this one's
     fs::create_directories(fs::path(dir) / "shots");
     if (options.copy_img && !fs::exists(dir + "/pelmorix.img"))
         fs::copy_file(data_file("pelmorix.img"), dir + "/pelmorix.img");
@@ -101,8 +102,8 @@ bool read_shot(const std::string &path, shot &result) {
     FILE *file = std::fopen(path.c_str(), "rb");
     if (!file) return false;
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    if (setjmp(png_jmpbuf(png))) {
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!info || setjmp(png_jmpbuf(png))) {
         png_destroy_read_struct(&png, &info, nullptr);
         std::fclose(file);
         return false;

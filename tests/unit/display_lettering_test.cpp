@@ -43,6 +43,7 @@ TEST_F(Lettering, GlyphOffsetsFollowTheSheet) {
     EXPECT_EQ(glyph_offset('u'), 5120);
     EXPECT_EQ(glyph_offset('z'), 5120 + 80);
     EXPECT_EQ(glyph_offset('_'), 5216);
+    EXPECT_EQ(glyph_offset('7'), 5232 + 16 * 7);  // the big digits
     EXPECT_EQ(glyph_offset('A'), -1);
     EXPECT_EQ(glyph_offset('\xff'), -1);
 }

@@ -1,0 +1,58 @@
+#include <gtest/gtest.h>
+
+#include "virtual_pc.h"
+
+namespace {
+
+std::vector<vpc_event> parse(const std::string &text) {
+    std::vector<vpc_event> events;
+    std::string error;
+    EXPECT_TRUE(vpc_parse_script(text, events, error)) << error;
+    return events;
+}
+
+std::string error_of(const std::string &text) {
+    std::vector<vpc_event> events;
+    std::string error;
+    EXPECT_FALSE(vpc_parse_script(text, events, error)) << text;
+    return error;
+}
+
+}  // namespace
+
+TEST(HeadlessScript, EventsInTheirVirtualMicroseconds) {
+    auto events = parse(
+        "# a comment\n"
+        "at 10 click 100 50   # clicks are a move, a down and an up 20 ms later\n"
+        "\n"
+        "at 40 key 0 81 27\n"
+        "at 50 text  Zed 9\r\n"
+        "at 60 down right\n"
+        "at 70 shot menu\n");
+    ASSERT_EQ(events.size(), 3u + 3u + 5u + 1u + 1u);
+    EXPECT_EQ(events[0].type, vpc_move);
+    EXPECT_EQ(events[0].a, 100);
+    EXPECT_EQ(events[1].type, vpc_down);
+    EXPECT_EQ(events[1].at_us, 10000);
+    EXPECT_EQ(events[2].type, vpc_up);
+    EXPECT_EQ(events[2].at_us, 30000);
+    EXPECT_EQ(events[4].a, 81);
+    std::string typed;
+    for (int i = 6; i < 11; ++i) typed += static_cast<char>(events[i].a);
+    EXPECT_EQ(typed, "Zed 9");  // no leading blank, no CR
+    EXPECT_EQ(events[11].a, 2);
+    EXPECT_EQ(events[12].name, "menu");
+}
+
+TEST(HeadlessScript, MistakesNameTheirLine) {
+    EXPECT_EQ(error_of("at 5 move 1\n"), "line 1: expected X Y");
+    EXPECT_EQ(error_of("at 5 move 1 2\nat 4 up left\n"), "line 2: times must not go down");
+    EXPECT_EQ(error_of("at 5 move 1 2 3\n"), "line 1: unexpected words after the event");
+    EXPECT_EQ(error_of("at 5 key 300\n"), "line 1: key codes are 0-255");
+    EXPECT_EQ(error_of("at 5 key 13 x\n"), "line 1: key codes are 0-255");
+    EXPECT_EQ(error_of("at 5 down middle\n"), "line 1: expected left or right");
+    EXPECT_EQ(error_of("at 5 shot ../x\n"), "line 1: expected a shot name");
+    EXPECT_EQ(error_of("at 99999999999999999999 up left\n"), "line 1: expected \"at MS\"");
+    EXPECT_EQ(error_of("5 up left\n"), "line 1: expected \"at MS\"");
+    EXPECT_EQ(error_of("at 5 wiggle\n"), "line 1: unknown event");
+}
