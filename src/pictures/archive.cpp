@@ -37,10 +37,12 @@ int find_entry(FILE *file, const char *name) {
         // A field without a zero byte names nothing.
         bool match = std::memchr(field, 0, sizeof field) && std::strcmp(field, name) == 0;
         int32_t length = 0;
-        if (read_length(file, length) != picture_ok) return picture_corrupted;
+        bool have_length = read_length(file, length) == picture_ok;
+        // The wanted entry's length is never used: a file cut inside it ends
+        // in the search for CMAP instead.
         if (match) return picture_ok;
         // A negative length would walk backwards, possibly for ever.
-        if (length < 0) return picture_corrupted;
+        if (!have_length || length < 0) return picture_corrupted;
         if (std::fseek(file, length, SEEK_CUR) != 0) return picture_corrupted;
     }
 }

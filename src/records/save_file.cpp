@@ -93,7 +93,12 @@ int write_save_file_to(const char *path) {
     uint8_t bytes[save_file_size];
     encode_save_file(bytes);
     std::string temporary = std::string(path) + ".new";
-    FILE *file = std::fopen(temporary.c_str(), "wb");
+    // Whatever stands at the temporary name goes first: a file left by a
+    // crash, or a link that would lead the bytes elsewhere, even into the old
+    // file itself. The new file is then created afresh ("x"), never opened
+    // through a link.
+    std::remove(temporary.c_str());
+    FILE *file = std::fopen(temporary.c_str(), "wbx");
     if (!file) return -1;
     bool written = std::fwrite(bytes, 1, sizeof bytes, file) == sizeof bytes;
     written = commit_file(file) == 0 && written;

@@ -54,10 +54,11 @@ decoded read(const std::string &archive, const char *name) {
 }  // namespace
 
 TEST(Archive, FindsNamedEntriesAndDecodesThem) {
-    std::string archive = entry(name_field("first.lbm"), "FORM" + cmap() + body(flat_body(1))) +
-                          entry(std::string("title.lbm\0xy", 12), "FORM" + cmap() + body(flat_body(2))) +  // bytes after the zero
-                          entry("abcdefghijkl", "FORM" + cmap() + body(flat_body(3))) +   // no zero: names nothing
-                          entry(name_field("last.lbm"), "FORM" + cmap() + body(flat_body(4)));
+    std::string archive =
+        entry(name_field("first.lbm"), "FORM" + cmap() + body(flat_body(1))) +
+        entry(std::string("title.lbm\0xy", 12), "FORM" + cmap() + body(flat_body(2))) +  // bytes after the zero
+        entry("abcdefghijkl", "FORM" + cmap() + body(flat_body(3))) +                    // no zero: names nothing
+        entry(name_field("last.lbm"), "FORM" + cmap() + body(flat_body(4)));
     auto first = read(archive, "first.lbm");
     ASSERT_EQ(first.result, picture_ok);
     EXPECT_EQ(first.pixels[0], 1);

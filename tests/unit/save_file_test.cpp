@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -141,9 +143,17 @@ TEST_F(SaveFile, AFailedWriteLeavesTheOldFileWhole) {
     std::string old = slurp(path);
     sounds_on = 1;
 
-    // The disk fills up under the new file.
-    fs::create_symlink("/dev/full", path + ".new");
-    EXPECT_NE(write_save_file_to(path.c_str()), 0);
+    // The disk fills up under the new file: no file may grow past 1000 bytes.
+    rlimit limit{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
+    rlimit small = limit;
+    small.rlim_cur = 1000;
+    auto handler = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    int result = write_save_file_to(path.c_str());
+    setrlimit(RLIMIT_FSIZE, &limit);
+    std::signal(SIGXFSZ, handler);
+    EXPECT_NE(result, 0);
     EXPECT_EQ(slurp(path), old);
     EXPECT_FALSE(fs::exists(fs::symlink_status(path + ".new")));
 
