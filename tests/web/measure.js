@@ -1,0 +1,100 @@
+// Measures the built page in Debian's Chromium: the first frame after the
+// navigation, the CPU the first menu takes while nobody plays, and the sizes
+// of the files a browser fetches.
+//   node measure.js BUILD_DIR [IDLE_SECONDS]
+'use strict';
+const fs = require('fs');
+const path = require('path');
+const { start } = require('./serve');
+const { launchChromium } = require('./browser');
+
+const buildDir = path.resolve(process.argv[2]);
+const idleSeconds = Number(process.argv[3] || 20);
+
+// CPU seconds used so far by every process of the browser (Linux).
+function browserCpuSeconds(rootPid) {
+  const ticks = 100;  // USER_HZ
+  const children = new Map();
+  for (const entry of fs.readdirSync('/proc')) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      const stat = fs.readFileSync(`/proc/${entry}/stat`, 'utf8');
+      const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+      children.set(Number(entry), { parent: Number(fields[1]), cpu: Number(fields[11]) + Number(fields[12]) });
+    } catch (e) { /* gone */ }
+  }
+  let total = 0;
+  const walk = (pid) => {
+    const p = children.get(pid);
+    if (p) total += p.cpu;
+    for (const [child, info] of children) if (info.parent === pid) walk(child);
+  };
+  walk(rootPid);
+  return total / ticks;
+}
+
+// The browser's own process: the one whose command line carries the mark
+// and whose parent's does not.
+function findBrowser(mark) {
+  const marked = new Map();
+  for (const entry of fs.readdirSync('/proc')) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      if (!fs.readFileSync(`/proc/${entry}/cmdline`, 'utf8').includes(mark)) continue;
+      const stat = fs.readFileSync(`/proc/${entry}/stat`, 'utf8');
+      marked.set(Number(entry), Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]));
+    } catch (e) { /* gone */ }
+  }
+  for (const [pid, parent] of marked) if (!marked.has(parent)) return pid;
+  return null;
+}
+
+async function main() {
+  const server = await start(buildDir, 0);
+  const url = `http://127.0.0.1:${server.address().port}/`;
+  const browser = await launchChromium([`--pelmorix-measure=${process.pid}`]);
+  const page = await browser.newPage({ viewport: { width: 1024, height: 768 } });
+  await page.goto(url);
+  await page.waitForFunction(() => window.pelmorix && pelmorix.inspect().firstPictureAt !== null, null,
+    { timeout: 30000 });
+  const load = await page.evaluate(() => {
+    const nav = performance.getEntriesByType('navigation')[0];
+    const state = pelmorix.inspect();
+    return { firstFrameAt: state.firstFrameAt, firstPictureAt: state.firstPictureAt, loaded: nav.loadEventEnd };
+  });
+
+  // The first menu comes some 13 s after the start; then nobody touches it.
+  await page.waitForTimeout(Math.max(0, 16000 - load.firstFrameAt));
+  const session = await page.context().newCDPSession(page);
+  await session.send('Performance.enable');
+  const metric = async (name) => (await session.send('Performance.getMetrics')).metrics.find((m) => m.name === name).value;
+  const browserPid = findBrowser(`--pelmorix-measure=${process.pid}`);
+  const task0 = await metric('TaskDuration');
+  const cpu0 = browserPid ? browserCpuSeconds(browserPid) : 0;
+  const t0 = Date.now();
+  await page.waitForTimeout(idleSeconds * 1000);
+  const wall = (Date.now() - t0) / 1000;
+  const task = (await metric('TaskDuration')) - task0;
+  const cpu = browserPid ? browserCpuSeconds(browserPid) - cpu0 : NaN;
+
+  const size = (name) => fs.statSync(path.join(buildDir, name)).size;
+  const report = {
+    'first frame drawn (ms after navigation)': Math.round(load.firstFrameAt),
+    'first picture lit (ms after navigation)': Math.round(load.firstPictureAt),
+    'load event (ms after navigation)': Math.round(load.loaded),
+    'idle first menu: main thread busy (%)': +(100 * task / wall).toFixed(2),
+    'idle first menu: all browser processes (% of one core)': +(100 * cpu / wall).toFixed(2),
+    'pelmorix.wasm (bytes)': size('pelmorix.wasm'),
+    'pelmorix.js (bytes)': size('pelmorix.js'),
+    'pelmorix.data (bytes)': size('pelmorix.data'),
+    'index.html (bytes)': size('index.html')
+  };
+  for (const [k, v] of Object.entries(report)) console.log(`${k}: ${v}`);
+  await browser.close();
+  server.close();
+}
+
+main().catch((error) => {
+  console.error(error);
+  process.exitCode = 1;
+});

@@ -1,0 +1,455 @@
+// Plays the built page in Debian's Chromium: the opening screens and the first
+// menu, the options, a flat board, a burst of clicks and keys, and the save
+// file across a reload.
+//   node page_test.js BUILD_DIR DATA_DIR
+'use strict';
+const path = require('path');
+const { start } = require('./serve');
+const { launchChromium } = require('./browser');
+const { readArchive } = require('./archive');
+
+const buildDir = path.resolve(process.argv[2]);
+const archive = readArchive(path.join(path.resolve(process.argv[3]), 'pelmorix.img'));
+const VIEW = { width: 1024, height: 768 };
+
+// The first menu's and the options screen's rectangles, in mouse units.
+const at = {
+  options: [55, 193],
+  clear: [436, 46],
+  firstKind: [144, 34],
+  quit: [592, 192],
+  sounds: [200, 58],
+  difficulty: [200, 84],
+  timer: [200, 110],
+  done: [200, 188],
+  middle: [320, 100]
+};
+// Where the options screen draws its values, in pixels.
+const value = { sounds: [150, 50], difficulty: [150, 76], timer: [150, 102] };
+
+function lettering(palette) {
+  const p = palette.slice();
+  for (const [i, r, g, b] of [[0, 0, 0, 0], [1, 31, 31, 31], [2, 63, 63, 63], [15, 63, 63, 63]]) {
+    p[3 * i] = r;
+    p[3 * i + 1] = g;
+    p[3 * i + 2] = b;
+  }
+  return p;
+}
+
+// The pictures the page is compared with, as the game shows them.
+function expected() {
+  const pick = (name, withLettering) => {
+    const pic = archive.get(name);
+    if (!pic) throw new Error(name + ' is not in the archive');
+    return {
+      pixels: Buffer.from(pic.pixels).toString('base64'),
+      palette: withLettering ? lettering(pic.palette) : pic.palette
+    };
+  };
+  return {
+    'title.lbm': pick('title.lbm'),
+    'credits.lbm': pick('credits.lbm'),
+    'choose.lbm': pick('choose.lbm'),
+    'clear.lbm': pick('clear.lbm'),
+    'option.lbm': pick('option.lbm', true),
+    'high.lbm': pick('high.lbm', true)
+  };
+}
+
+// Runs in the page: reads the canvas and compares it with the pictures.
+function pageHelpers(pictures) {
+  const decoded = {};
+  for (const name of Object.keys(pictures)) {
+    const bytes = atob(pictures[name].pixels);
+    const pixels = new Uint8Array(64000);
+    for (let i = 0; i < 64000; i++) pixels[i] = bytes.charCodeAt(i);
+    decoded[name] = { pixels, palette: pictures[name].palette };
+  }
+  const eight = (v) => ((v & 63) * 255 + 31) / 63 | 0;
+  const canvasPixels = () => {
+    const canvas = document.getElementById('screen');
+    return canvas.getContext('2d').getImageData(0, 0, 320, 200).data;
+  };
+  window.__test = {
+    // The share of the canvas's pixels that show the picture's colour.
+    match(name) {
+      const pic = decoded[name];
+      const shown = canvasPixels();
+      let same = 0;
+      for (let i = 0; i < 64000; i++) {
+        const c = 3 * pic.pixels[i];
+        if (Math.abs(shown[4 * i] - eight(pic.palette[c])) <= 2 &&
+            Math.abs(shown[4 * i + 1] - eight(pic.palette[c + 1])) <= 2 &&
+            Math.abs(shown[4 * i + 2] - eight(pic.palette[c + 2])) <= 2) same++;
+      }
+      return same / 64000;
+    },
+    // The best-matching picture, if any matches well.
+    showing(threshold) {
+      let best = null, score = 0;
+      for (const name of Object.keys(decoded)) {
+        const s = this.match(name);
+        if (s > score) { best = name; score = s; }
+      }
+      return score >= threshold ? best : null;
+    },
+    // A rectangle of the canvas as text, for comparing two places or times.
+    crop(x, y, w, h) {
+      const shown = canvasPixels();
+      const out = [];
+      for (let row = y; row < y + h; row++)
+        for (let col = x; col < x + w; col++) {
+          const i = 4 * (row * 320 + col);
+          out.push(shown[i], shown[i + 1], shown[i + 2]);
+        }
+      return out.join(',');
+    },
+    // Pixels where the canvas differs from the game's own frame and colours.
+    differsFromGame() {
+      const frame = pelmorix.frame();
+      const shown = canvasPixels();
+      let differ = 0;
+      for (let i = 0; i < 64000; i++) {
+        const c = 3 * (frame.pixels[i] & frame.mask);
+        if (shown[4 * i] !== eight(frame.colours[c]) || shown[4 * i + 1] !== eight(frame.colours[c + 1]) ||
+            shown[4 * i + 2] !== eight(frame.colours[c + 2])) differ++;
+      }
+      return differ;
+    },
+    // Pointer events in one task, so they all land between two polls.
+    burst(events) {
+      const canvas = document.getElementById('screen');
+      const r = canvas.getBoundingClientRect();
+      for (const [type, x, y, buttons] of events) {
+        const init = {
+          bubbles: true, pointerId: 1, pointerType: 'mouse', isPrimary: true,
+          clientX: r.left + (x + 0.5) * r.width / 640, clientY: r.top + (y + 0.5) * r.height / 200,
+          button: 0, buttons
+        };
+        (type === 'pointerdown' ? canvas : window).dispatchEvent(new PointerEvent(type, init));
+      }
+    },
+    keys(list) {
+      for (const key of list) window.dispatchEvent(new KeyboardEvent('keydown', { key, bubbles: true, cancelable: true }));
+    }
+  };
+}
+
+// --- the test runner ---
+
+const results = [];
+let recover = async () => {};
+async function test(name, body) {
+  const started = Date.now();
+  try {
+    await body();
+    results.push(true);
+    console.log(`ok   ${name} (${((Date.now() - started) / 1000).toFixed(1)} s)`);
+  } catch (error) {
+    results.push(false);
+    console.log(`FAIL ${name}: ${error.message}`);
+    // The next test starts from the first menu of a fresh page.
+    try {
+      await recover();
+    } catch (again) {
+      console.log(`     (no way back to the first menu: ${again.message})`);
+    }
+  }
+}
+
+function check(condition, message) {
+  if (!condition) throw new Error(message);
+}
+
+async function main() {
+  const server = await start(buildDir, 0);
+  const url = `http://127.0.0.1:${server.address().port}/`;
+  const browser = await launchChromium(['--autoplay-policy=no-user-gesture-required']);
+  const context = await browser.newContext({ viewport: VIEW });
+  await context.addInitScript(pageHelpers, expected());
+  const page = await context.newPage();
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(e.message));
+
+  const inspect = () => page.evaluate(() => pelmorix.inspect());
+  // The speaker's changes since the count was taken.
+  const tonesSince = async (count) => {
+    const state = await inspect();
+    return state.tones.slice(state.tones.length - (state.toneCount - count));
+  };
+  const showing = (threshold = 0.98) => page.evaluate((t) => window.__test.showing(t), threshold);
+  const match = (name) => page.evaluate((n) => window.__test.match(n), name);
+  const crop = (x, y, w, h) => page.evaluate(([a, b, c, d]) => window.__test.crop(a, b, c, d), [x, y, w, h]);
+  const valueCrop = (which) => crop(value[which][0], value[which][1], 112, 16);
+  const frameCrop = () => crop(0, 0, 320, 200);
+
+  async function waitFor(what, predicate, timeoutMs) {
+    const deadline = Date.now() + timeoutMs;
+    for (;;) {
+      const answer = await predicate();
+      if (answer) return answer;
+      if (Date.now() > deadline) throw new Error(`no ${what} after ${timeoutMs / 1000} s`);
+      await page.waitForTimeout(100);
+    }
+  }
+  const waitForPicture = (name, threshold = 0.98, timeoutMs = 5000) =>
+    waitFor(name, async () => (await match(name)) >= threshold, timeoutMs);
+  // The canvas unchanged for a while: the game is waiting for the player.
+  async function settled() {
+    let last = await frameCrop();
+    for (let still = 0; still < 3;) {
+      await page.waitForTimeout(120);
+      const now = await frameCrop();
+      still = now === last ? still + 1 : 0;
+      last = now;
+    }
+    return last;
+  }
+
+  async function client(x, y) {
+    const r = await page.evaluate(() => {
+      const b = document.getElementById('screen').getBoundingClientRect();
+      return { left: b.left, top: b.top, width: b.width, height: b.height };
+    });
+    return [r.left + (x + 0.5) * r.width / 640, r.top + (y + 0.5) * r.height / 200];
+  }
+  async function click([x, y]) {
+    const [cx, cy] = await client(x, y);
+    await page.mouse.click(cx, cy, { delay: 30 });
+  }
+  async function toFirstMenu(timeoutMs) {
+    await waitForPicture('choose.lbm', 0.98, timeoutMs);
+  }
+
+  const firstValues = {};
+  recover = async () => {
+    await page.goto(url);
+    await toFirstMenu(25000);
+  };
+
+  await test('the opening screens and the first menu', async () => {
+    await page.goto(url);
+    const seen = [], since = [];
+    await waitFor('first menu', async () => {
+      const name = await showing();
+      if (name && seen[seen.length - 1] !== name) {
+        seen.push(name);
+        since.push(Date.now());
+      }
+      return name === 'choose.lbm';
+    }, 25000);
+    check(seen.join(' ') === 'title.lbm credits.lbm choose.lbm', 'shown in order: ' + seen.join(' '));
+    // The title stays 4 s and the credits 3 s, on the page's clock.
+    const title = (since[1] - since[0]) / 1000, credits = (since[2] - since[1]) / 1000;
+    check(title > 3.6 && title < 4.8 && credits > 2.6 && credits < 3.8,
+      `title ${title} s, credits ${credits} s`);
+    check(await match('choose.lbm') > 0.999, 'the first menu is not the menu picture');
+    check(await page.evaluate(() => window.__test.differsFromGame()) === 0, 'canvas and game frame differ');
+    const state = await inspect();
+    check(state.graphics && state.pointer === 'default', 'the pointer is not shown: ' + state.pointer);
+    const box = await page.evaluate(() => {
+      const b = document.getElementById('screen').getBoundingClientRect();
+      return [b.width, b.height, getComputedStyle(document.getElementById('screen')).imageRendering];
+    });
+    check(box[0] === VIEW.width && box[1] === VIEW.height, 'canvas not 4:3 filling the window: ' + box);
+    check(box[2] === 'pixelated', 'canvas is smoothed: ' + box[2]);
+  });
+
+  await test('the mouse maps through the canvas at any window size', async () => {
+    for (const [width, height] of [[1280, 720], [700, 900], [VIEW.width, VIEW.height]]) {
+      await page.setViewportSize({ width, height });
+      const wanted = Math.min(width, Math.floor(height * 4 / 3));
+      await page.waitForFunction((w) => document.getElementById('screen').getBoundingClientRect().width === w,
+        wanted, { timeout: 2000 }).catch(() => {});
+      const r = await page.evaluate(() => {
+        const b = document.getElementById('screen').getBoundingClientRect();
+        return { left: b.left, top: b.top, width: b.width, height: b.height };
+      });
+      check(r.width === wanted && Math.abs(r.width * 3 - r.height * 4) < 4,
+        `canvas ${r.width} x ${r.height} in ${width} x ${height}`);
+      const cases = [[0, 0], [639, 199], [321, 100], [543, 187]];
+      for (const [x, y] of cases) {
+        await page.mouse.move(r.left + (x + 0.5) * r.width / 640, r.top + (y + 0.5) * r.height / 200);
+        const got = (await inspect()).mouse;
+        check(got[0] === x && got[1] === y, `(${x}, ${y}) read as (${got}) in ${width} x ${height}`);
+      }
+      // Beside or below the picture the position stays at its edge.
+      if (r.left >= 5) {
+        await page.mouse.move(r.left - 5, r.top + 10);
+        check((await inspect()).mouse[0] === 0, 'left of the picture is not x 0');
+      }
+      if (r.top >= 5) {
+        await page.mouse.move(r.left + 10, r.top + r.height + 5);
+        check((await inspect()).mouse[1] === 199, 'below the picture is not y 199');
+      }
+    }
+  });
+
+  await test('the options screen changes and shows its values', async () => {
+    await click(at.options);
+    await waitForPicture('option.lbm', 0.85);
+    await settled();
+    for (const which of Object.keys(value)) firstValues[which] = await valueCrop(which);
+    // A first run: sounds off, easy, timer on, and "on" is not "off".
+    check(firstValues.sounds !== firstValues.timer, 'sounds and timer show the same value');
+    const tonesBefore = (await inspect()).toneCount;
+
+    await click(at.sounds);
+    await settled();
+    check(await valueCrop('sounds') === firstValues.timer, 'sounds do not show "on"');
+    const beep = await tonesSince(tonesBefore);
+    check(beep.length === 2 && beep[0].hz === 200 && beep[1].hz === 0, 'no beep: ' + JSON.stringify(beep));
+    // 200 ms on the game's clock, longer only if the page woke it late, and
+    // the sound placed exactly as the clock says.
+    const length = beep[1].at - beep[0].at;
+    check(length > 199.9 && length < 260, `the beep lasted ${length} ms on the game's clock`);
+    check(beep[0].when !== null && Math.abs(beep[1].when - beep[0].when - length / 1000) < 0.001,
+      'the beep was not scheduled as it was played: ' + JSON.stringify(beep));
+
+    await click(at.timer);
+    await settled();
+    check(await valueCrop('timer') === firstValues.sounds, 'the timer does not show "off"');
+    await click(at.timer);
+    await settled();
+    check(await valueCrop('timer') === firstValues.timer, 'the timer does not show "on" again');
+
+    const difficulties = [firstValues.difficulty];
+    for (let i = 0; i < 3; i++) {
+      await click(at.difficulty);
+      await settled();
+      difficulties.push(await valueCrop('difficulty'));
+    }
+    check(new Set(difficulties.slice(0, 3)).size === 3, 'easy, medium and hard do not differ');
+    check(difficulties[3] === difficulties[0], 'three clicks do not come back to easy');
+    [firstValues.easy, firstValues.medium, firstValues.hard] = difficulties;
+
+    await click(at.done);
+    await toFirstMenu(5000);
+  });
+
+  await test('a burst of clicks in one frame is not lost', async () => {
+    await click(at.options);
+    await waitForPicture('option.lbm', 0.85);
+    await settled();
+    check(await valueCrop('difficulty') === firstValues.easy, 'not easy to begin with');
+    const [x, y] = at.difficulty;
+    const one = [['pointerdown', x, y, 1], ['pointerup', x, y, 0]];
+    // Easy, medium, hard; then hard, easy, medium.
+    await page.evaluate((events) => window.__test.burst(events), [...one, ...one]);
+    await page.waitForTimeout(1000);  // two beeps
+    await settled();
+    check(await valueCrop('difficulty') === firstValues.hard, 'two clicks in one frame did not give hard');
+    await page.evaluate((events) => window.__test.burst(events), [...one, ...one]);
+    await page.waitForTimeout(1000);
+    await settled();
+    check(await valueCrop('difficulty') === firstValues.medium, 'two more clicks did not give medium');
+
+    // A button held when the page loses the focus comes up with it, so the
+    // next click, with no move in between, is a click.
+    const sounds = await valueCrop('sounds');
+    await page.evaluate(([x, y]) => {
+      window.__test.burst([['pointerdown', x, y, 1]]);
+      window.dispatchEvent(new Event('blur'));
+    }, at.timer);
+    await settled();
+    await page.evaluate(([x, y]) => window.__test.burst([['pointerdown', x, y, 1], ['pointerup', x, y, 0]]), at.sounds);
+    await settled();
+    check(await valueCrop('sounds') !== sounds, 'the click after a lost focus was not seen');
+    await click(at.sounds);
+    await settled();
+    await click(at.timer);
+    await settled();
+    check(await valueCrop('sounds') === sounds && await valueCrop('timer') === firstValues.timer,
+      'sounds or timer not back as they were');
+    await click(at.done);
+    await toFirstMenu(5000);
+  });
+
+  await test('a flat board can be played and quit, keys in a burst', async () => {
+    await click(at.clear);
+    await waitForPicture('clear.lbm');
+    await click(at.firstKind);
+    // The timer is on: the kind's score table comes first and takes a click.
+    await waitForPicture('high.lbm', 0.9);
+    await settled();
+    await click(at.middle);
+    const board = await waitFor('board', async () => (await showing(0.8)) === null && settled(), 5000);
+    const tonesBefore = (await inspect()).toneCount;
+    await click(at.middle);
+    const pressed = await settled();
+    check(pressed !== board, 'a click on the middle of the board changed nothing');
+    const sweep = await tonesSince(tonesBefore);
+    check(sweep.length === 76 && sweep[0].hz === 200 && sweep[74].hz === 496 && sweep[75].hz === 0,
+      'no press sweep: ' + sweep.length + ' changes');
+    // Fifteen keys the board ignores, then "q", all before the game looks.
+    await page.evaluate(() => window.__test.keys([...'abcdefghijklmno', 'q']));
+    await toFirstMenu(5000);
+    check((await inspect()).queuedKeys === 0, 'keys left over');
+  });
+
+  await test('the save file survives a reload', async () => {
+    // Medium and sounds on, which a first run does not have.
+    await click(at.options);
+    await waitForPicture('option.lbm', 0.85);
+    await settled();
+    for (let i = 0; i < 3 && await valueCrop('difficulty') !== firstValues.medium; i++) {
+      await click(at.difficulty);
+      await settled();
+    }
+    if (await valueCrop('sounds') !== firstValues.timer) {
+      await click(at.sounds);
+      await settled();
+    }
+    await click(at.done);
+    await toFirstMenu(5000);
+    await click(at.quit);
+    await waitFor('the end', async () => (await inspect()).exitStatus !== null, 5000);
+    const end = await inspect();
+    check(end.exitStatus === 0 && !end.graphics, 'did not end in text mode with status 0');
+    check(/Thank you for playing/.test(end.text), 'no exit text: ' + JSON.stringify(end.text));
+    check(end.saveCount >= 1, 'the save was not kept');
+    check(await page.isVisible('#again'), 'no way to start again');
+    await page.click('#again');
+    await page.waitForLoadState('load');
+    await toFirstMenu(25000);
+    await click(at.options);
+    await waitForPicture('option.lbm', 0.85);
+    await settled();
+    check(await valueCrop('difficulty') === firstValues.medium, 'difficulty not medium after the reload');
+    check(await valueCrop('sounds') === firstValues.timer, 'sounds not on after the reload');
+    check(await valueCrop('timer') === firstValues.timer, 'the timer is not on again');
+  });
+
+  await test('a fatal message shows in the page', async () => {
+    const broken = await browser.newContext({ viewport: VIEW });
+    await broken.addInitScript(() => {
+      window.Module = { beforeGame: (fs, dir) => fs.unlink(dir + '/pelmorix.pcs') };
+    });
+    const brokenPage = await broken.newPage();
+    await brokenPage.goto(url);
+    await brokenPage.waitForFunction(() => window.pelmorix && pelmorix.inspect().exitStatus !== null, null,
+      { timeout: 10000 });
+    const end = await brokenPage.evaluate(() => pelmorix.inspect());
+    check(end.exitStatus === 0 && !end.graphics, 'did not end in text mode with status 0');
+    check(end.text === 'Unable to open pelmorix.pcs\n', 'shows ' + JSON.stringify(end.text));
+    check(await brokenPage.isVisible('#text-output') && await brokenPage.isVisible('#again'), 'the text is not shown');
+    await broken.close();
+  });
+
+  await test('no script errors in the page', async () => check(!errors.length, errors.join('; ')));
+  await browser.close();
+  server.close();
+}
+
+main()
+  .catch((error) => {
+    console.log('FAIL the run: ' + error.message);
+    results.push(false);
+  })
+  .finally(() => {
+    const passed = results.filter(Boolean).length;
+    const failed = results.length - passed;
+    console.log(`${passed} passed, ${failed} failed`);
+    process.exitCode = failed ? 1 : 0;
+  });
