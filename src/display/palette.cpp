@@ -29,26 +29,28 @@ void load_dac(const uint8_t *palette) {
 
 void apply_board_palette() { load_dac(board_palette); }
 
-void blackout_palette() {
-    wait_retrace_end();
+namespace {
+
+// Entries first to 255 all set to one grey.
+void fill_dac(int first, uint8_t value) {
     set_pixel_mask(255);
-    for (int i = 0; i < 256; ++i) {
+    for (int i = first; i < 256; ++i) {
         set_colour_index(static_cast<uint8_t>(i));
-        write_colour_component(0);
-        write_colour_component(0);
-        write_colour_component(0);
+        write_colour_component(value);
+        write_colour_component(value);
+        write_colour_component(value);
     }
 }
 
-void whiten_palette() {
-    set_pixel_mask(255);
-    for (int i = 1; i < 256; ++i) {
-        set_colour_index(static_cast<uint8_t>(i));
-        write_colour_component(255);
-        write_colour_component(255);
-        write_colour_component(255);
-    }
+}  // namespace
+
+void blackout_palette() {
+    wait_retrace_end();
+    fill_dac(0, 0);
 }
+
+// Entry 0 stays as it is: black pixels stay black.
+void whiten_palette() { fill_dac(1, 255); }
 
 void set_lettering_colours(uint8_t *palette) {
     static const uint8_t entries[4][4] = {{0, 0, 0, 0}, {1, 31, 31, 31}, {2, 63, 63, 63}, {15, 63, 63, 63}};
