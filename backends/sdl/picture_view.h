@@ -1,0 +1,45 @@
+// Where the 320 x 200 picture sits in the window: 4:3 (the VGA's non-square
+// pixels), centred between black bars, and how window points map back to the
+// mouse driver's units.
+#pragma once
+
+#include <cstdint>
+
+struct view_rect {
+    int x = 0, y = 0, w = 0, h = 0;
+};
+
+// The largest 4:3 rectangle centred in a window of w x h.
+view_rect picture_rect(int window_w, int window_h);
+// The first window size: the largest 320n x 240n within about 80 % of the
+// desktop, at least 320 x 240.
+void first_window_size(int desktop_w, int desktop_h, int *w, int *h);
+bool inside_rect(const view_rect &r, int x, int y);
+// A window point to mouse units: x 0..639 (two a pixel column), y 0..199,
+// clamped, so the bars map to the nearest edge.
+void window_to_mouse(const view_rect &r, int x, int y, int16_t *mouse_x, int16_t *mouse_y);
+
+// Scaling one axis: nearest-neighbour up to the next whole multiple of the
+// source, then linear down to the destination, so every source pixel covers
+// the same number of whole destination pixels give or take a blended edge.
+// Destination pixel d shows source pixel first[d], mixed with the next one
+// by weight[d] / 256.
+struct axis_plan {
+    int size = 0;
+    int16_t first[4096];
+    uint16_t weight[4096];
+};
+constexpr int max_view_size = 4096;
+void plan_axis(int source, int destination, axis_plan &plan);
+
+// A 6-bit colour-table component as 8 bits.
+inline uint8_t widen_component(uint8_t v) { return static_cast<uint8_t>(((v & 63) * 255 + 31) / 63); }
+
+// Draws destination columns dx0..dx1 - 1 and rows dy0..dy1 - 1 of the scaled
+// 320 x 200 frame through the colour lookup (32-bit pixels, 8 bits a
+// channel) into pixels, whose row 0 / column 0 is the picture's top left.
+void render_view(const uint8_t *frame, const uint32_t *lookup, const axis_plan &across, const axis_plan &down, int dx0,
+                 int dx1, int dy0, int dy1, uint8_t *pixels, int pitch);
+// The destination span that source pixels s0..s1 - 1 show in (a blended
+// pixel counts for both of its sources).
+void destination_span(const axis_plan &plan, int s0, int s1, int *d0, int *d1);

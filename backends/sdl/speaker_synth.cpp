@@ -1,0 +1,113 @@
+#include "speaker_synth.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+void sync_audio_clock(audio_clock &clock, int64_t now_us, int64_t first, int64_t quiet_samples) {
+    double target = static_cast<double>(now_us - audio_delay_us);
+    double at = clock.base_us + static_cast<double>(first) * 1e6 / audio_rate;
+    double error = target - at;
+    if (!clock.anchored || quiet_samples >= audio_settle_samples || std::fabs(error) > 3.0 * audio_delay_us) {
+        clock.base_us += error;
+        clock.anchored = true;
+    }
+}
+
+double stream_time(const audio_clock &clock, int64_t at_us) {
+    return (static_cast<double>(at_us) - clock.base_us) * audio_rate / 1e6;
+}
+
+int64_t audio_hold_us(const audio_clock &clock, int64_t now_us, int64_t first, int count) {
+    double end = clock.base_us + static_cast<double>(first + count) * 1e6 / audio_rate;
+    double hold = end + 500 - static_cast<double>(now_us);
+    return hold > 0 ? std::min<int64_t>(static_cast<int64_t>(hold), 15000) : 0;
+}
+
+namespace {
+
+double wave_level(const square_voice &v) {
+    if (v.hz == 0) return 0;
+    return v.phase < 0.5 ? speaker_amplitude : -speaker_amplitude;
+}
+
+int16_t to_sample(double value) { return static_cast<int16_t>(std::clamp(std::lround(value), -32768L, 32767L)); }
+
+}  // namespace
+
+int render_square(square_voice &v, const stream_change *changes, int n, int16_t *out, int count) {
+    if (v.hz == 0 && v.held == 0 && (n == 0 || changes[0].at > static_cast<double>(v.next + count))) {
+        std::fill(out, out + count, 0);  // silence, the usual case
+        v.next += count;
+        return 0;
+    }
+    const double never = std::numeric_limits<double>::infinity();
+    int used = 0;
+    for (int k = 0; k < count; ++k) {
+        // Carry the wave through (s - 1, s]. A step of height h at time t is
+        // smoothed with the two-sample polynomial BLEP: the sample before it
+        // gains h d^2 / 2 and the one after loses h (1 - d)^2 / 2, d = s - t.
+        const double s = static_cast<double>(v.next);
+        double t = s - 1;
+        double after = 0;
+        auto step = [&](double to, double when) {
+            double h = to - v.level;
+            v.level = to;
+            if (h == 0) return;
+            double d = s - when;
+            v.held += h * d * d / 2;
+            after -= h * (1 - d) * (1 - d) / 2;
+        };
+        for (;;) {
+            double change_at = never;
+            if (used < n && changes[used].at <= s) change_at = std::max(changes[used].at, t);
+            double rate = v.hz / static_cast<double>(audio_rate);
+            double edge_at = never, target = 0;
+            if (v.hz > 0) {
+                target = v.phase < 0.5 ? 0.5 : 1.0;
+                edge_at = t + (target - v.phase) / rate;
+            }
+            if (edge_at <= s && edge_at <= change_at) {
+                v.phase = target >= 1.0 ? 0.0 : target;
+                t = edge_at;
+                step(wave_level(v), t);
+            } else if (change_at <= s) {
+                if (v.hz > 0) v.phase = std::min(v.phase + (change_at - t) * rate, std::nextafter(target, 0.0));
+                t = change_at;
+                int hz = changes[used++].hz;
+                if (v.hz == 0 && hz > 0) v.phase = 0;  // the gate opens on a fresh cycle
+                v.hz = hz;
+                step(wave_level(v), t);
+            } else {
+                if (v.hz > 0) v.phase = std::min(v.phase + (s - t) * rate, std::nextafter(target, 0.0));
+                break;
+            }
+        }
+        out[k] = to_sample(v.held);
+        v.held = v.level + after;
+        ++v.next;
+    }
+    return used;
+}
+
+void queue_tones(speaker_stream &s, const tone_change *changes, int n) {
+    s.pending.insert(s.pending.end(), changes, changes + n);
+}
+
+int64_t begin_buffer(speaker_stream &s, int64_t now_us, int count) {
+    bool quiet = s.voice.hz == 0 && s.pending.empty();
+    sync_audio_clock(s.clock, now_us, s.voice.next, quiet ? s.voice.next - s.sounded : 0);
+    return quiet ? 0 : audio_hold_us(s.clock, now_us, s.voice.next, count);
+}
+
+void render_buffer(speaker_stream &s, int16_t *out, int count) {
+    s.placed.clear();
+    for (const tone_change &c : s.pending) {
+        double at = stream_time(s.clock, c.at_us);
+        if (at > static_cast<double>(s.voice.next + count)) break;
+        s.placed.push_back({at, c.hz});
+    }
+    int used = render_square(s.voice, s.placed.data(), static_cast<int>(s.placed.size()), out, count);
+    s.pending.erase(s.pending.begin(), s.pending.begin() + used);
+    if (used > 0 || s.voice.hz != 0) s.sounded = s.voice.next;
+}

@@ -1,0 +1,71 @@
+// The PC speaker as a sound stream: tone changes stamped with the game's
+// clock are placed at their exact sample a fixed delay later and rendered as
+// a phase-continuous square wave with band-limited edges.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+constexpr int audio_rate = 48000;
+constexpr int audio_buffer_samples = 512;
+constexpr double speaker_amplitude = 0.25 * 32767;  // a quarter of full scale
+// How far the stream runs behind the game's clock: more than one buffer, so
+// every change of a buffer has been stamped before it is rendered.
+constexpr int64_t audio_delay_us = 20000;
+
+// A change of the speaker: a frequency in Hz, or 0 for silence.
+struct tone_change {
+    int64_t at_us;  // game clock
+    int hz;
+};
+
+// Where stream samples lie on the game's clock.
+struct audio_clock {
+    bool anchored = false;
+    double base_us = 0;  // the game time of stream sample 0
+};
+
+// Called before a buffer that starts at stream sample first is rendered at
+// game time now_us. The clock follows now_us - the delay only after the
+// speaker has been quiet for a while (quiet_samples), so the tones and
+// pauses of an effect are neither stretched nor cut, or when it drifted away
+// by more than the delay's slack allows.
+constexpr int64_t audio_settle_samples = audio_rate / 10;
+void sync_audio_clock(audio_clock &clock, int64_t now_us, int64_t first, int64_t quiet_samples);
+double stream_time(const audio_clock &clock, int64_t at_us);
+// How long to hold a buffer of count samples from first so that every change
+// it covers has been stamped (a device that runs faster than the clock).
+int64_t audio_hold_us(const audio_clock &clock, int64_t now_us, int64_t first, int count);
+
+// A change placed on the stream, at a fractional sample.
+struct stream_change {
+    double at;
+    int hz;
+};
+
+struct square_voice {
+    int64_t next = 0;  // the stream sample computed next
+    double phase = 0;  // 0..1, high in the first half
+    int hz = 0;
+    double level = 0;  // the wave's value now, before band-limiting
+    double held = 0;   // the sample before next, written one sample late
+};
+
+// Renders count samples, applying the changes (sorted, at up to the end of
+// this buffer) on the way; returns how many changes it used.
+int render_square(square_voice &v, const stream_change *changes, int n, int16_t *out, int count);
+
+// The audio thread's side: changes as they arrive, the clock and the voice.
+struct speaker_stream {
+    square_voice voice;
+    audio_clock clock;
+    std::vector<tone_change> pending;
+    std::vector<stream_change> placed;
+    int64_t sounded = 0;  // the stream sample up to which something sounded or changed
+};
+
+void queue_tones(speaker_stream &s, const tone_change *changes, int n);
+// Before a buffer of count samples at game time now_us: keeps the clock and
+// answers how long to hold the buffer back first (0: render at once).
+int64_t begin_buffer(speaker_stream &s, int64_t now_us, int count);
+void render_buffer(speaker_stream &s, int16_t *out, int count);

@@ -1,0 +1,129 @@
+#!/usr/bin/env bash
+# Measures the desktop game under Xvfb: time to the first presented frame,
+# resident memory and threads, CPU while idle in the first menu, and the
+# timing of the speaker effects in a capture of its sound.
+#
+#   bench/desktop/measure.sh [BUILD_DIR]     (default build-play, a release)
+#
+# Needs xvfb, xauth, xdotool and python3. Takes about two minutes: the sound
+# run waits for a board's 60 seconds to run out.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+root=$(pwd)
+build=${1:-build-play}
+
+echo "== building a release in $build/"
+if [ ! -f "$build/CMakeCache.txt" ]; then
+    cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DPELMORIX_TESTS=OFF >/dev/null
+fi
+cmake --build "$build" --target pelmorix -j "$(nproc)" >/dev/null 2>&1
+game="$root/$build/pelmorix"
+work=$(mktemp -d /tmp/pelmorix-bench.XXXXXX)
+
+xvfb_pid=
+game_pid=
+cleanup() {
+    if [ -n "$game_pid" ]; then kill "$game_pid" 2>/dev/null || true; fi
+    if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
+}
+trap cleanup EXIT
+for n in $(seq 130 160); do
+    if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then
+        Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+        xvfb_pid=$!
+        export DISPLAY=":$n"
+        for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
+        break
+    fi
+done
+
+fresh() {
+    rm -rf "$work/$1"
+    mkdir -p "$work/$1"
+    cp "$build/data/pelmorix.img" "$build/data/pelmorix.pcs" "$work/$1/"
+}
+
+# Starts the game in folder $1 with the remaining words as environment.
+start() {
+    local dir=$1
+    shift
+    (cd "$work/$dir" && exec env PELMORIX_TIMING=1 "$@" "$game" >stdout.txt 2>stderr.txt) &
+    game_pid=$!
+}
+
+stop() {
+    kill -TERM "$game_pid" 2>/dev/null || true
+    wait "$game_pid" 2>/dev/null || true
+    game_pid=
+}
+
+cpu_ns() {  # CPU time of every thread of the game, in nanoseconds
+    local total=0
+    for t in /proc/"$game_pid"/task/*/schedstat; do total=$((total + $(cut -d' ' -f1 "$t"))); done
+    echo "$total"
+}
+
+echo "== machine: $(nproc) cores, load average $(cut -d' ' -f1-3 /proc/loadavg), SDL $(pkg-config --modversion sdl2 2>/dev/null || echo '?')"
+echo "== start-up: time from exec to the first presented frame (9 runs)"
+times=()
+for run in 1 2 3 4 5 6 7 8 9; do
+    fresh start
+    begin=$(date +%s%6N)
+    start start
+    for _ in $(seq 100); do grep -q "first frame" "$work/start/stderr.txt" 2>/dev/null && break; sleep 0.05; done
+    shown=$(sed -n 's/.*first frame at \([0-9]*\) us.*/\1/p' "$work/start/stderr.txt")
+    times+=($(((shown - begin) / 100)))
+    stop
+done
+sorted=$(printf '%s\n' "${times[@]}" | sort -n | tr '\n' ' ')
+median=$(printf '%s\n' "${times[@]}" | sort -n | sed -n 5p)
+fastest=$(printf '%s\n' "${times[@]}" | sort -n | sed -n 1p)
+echo "  runs (0.1 ms): $sorted"
+echo "  fastest: $((fastest / 10)).$((fastest % 10)) ms, median: $((median / 10)).$((median % 10)) ms"
+
+idle() {  # $1: label, then the environment of the run
+    local label=$1
+    shift
+    fresh idle
+    start idle "$@"
+    sleep 16  # the logo, the title and the credits: about 13 s
+    local before after
+    before=$(cpu_ns)
+    sleep 10
+    after=$(cpu_ns)
+    local permille=$(((after - before) / 10000000))
+    echo "== idle in the first menu, $label"
+    echo "  CPU over 10 s: $(((after - before) / 1000000)) ms, $((permille / 10)).$((permille % 10)) % of a core"
+    grep -E '^(VmRSS|VmHWM|Threads)' /proc/"$game_pid"/status | sed 's/^/  /'
+    stop
+    grep -E "presents|longest" "$work/idle/stderr.txt" | sed 's/^pelmorix: /  /'
+}
+idle "no sound device" SDL_AUDIODRIVER=none
+idle "sound to SDL's disk driver (a device that is always running)" SDL_AUDIODRIVER=disk \
+    SDL_DISKAUDIOFILE="$work/idle.raw"
+
+echo "== speaker effects, captured with SDL's disk audio driver"
+fresh sound
+start sound SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/sound.raw"
+sleep 15
+window=$(xdotool search --all --pid "$game_pid" --name '^Pelmorix$' | head -1)
+read -r ww wh < <(xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: \([0-9]*\)x\([0-9]*\).*/\1 \2/p')
+click() {  # a picture pixel (x, y); the window is 4:3, so no bars
+    xdotool mousemove --window "$window" $(((2 * $1 + 1) * ww / 640)) $(((2 * $2 + 1) * wh / 400)) click 1
+    sleep "${3:-1.5}"
+}
+click 25 193    # options
+click 100 58    # sounds on: a beep
+click 100 188   # done: a beep
+click 67 47     # the pattern family
+click 72 34     # its first kind: the score table
+click 160 100 3 # past the table: the board
+click 160 100   # a press: the sweep
+sleep 64        # the board's 60 seconds run out: the falling tones
+click 160 100
+click 160 100
+click 296 193   # quit
+wait "$game_pid" || true
+game_pid=
+python3 "$root/bench/desktop/analyse_speaker.py" "$work/sound.raw"
+rm -rf "$work"

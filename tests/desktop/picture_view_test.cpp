@@ -1,0 +1,161 @@
+#include "picture_view.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace {
+
+TEST(DesktopView, PictureIsFourToThreeAndCentred) {
+    struct {
+        int w, h;
+        view_rect r;
+    } cases[] = {
+        {960, 720, {0, 0, 960, 720}},   {1920, 1080, {240, 0, 1440, 1080}}, {800, 1000, {0, 200, 800, 600}},
+        {1000, 700, {33, 0, 933, 700}}, {321, 240, {0, 0, 320, 240}},       {320, 241, {0, 0, 320, 240}},
+    };
+    for (const auto &c : cases) {
+        view_rect r = picture_rect(c.w, c.h);
+        EXPECT_EQ(r.x, c.r.x) << c.w << "x" << c.h;
+        EXPECT_EQ(r.y, c.r.y) << c.w << "x" << c.h;
+        EXPECT_EQ(r.w, c.r.w) << c.w << "x" << c.h;
+        EXPECT_EQ(r.h, c.r.h) << c.w << "x" << c.h;
+    }
+}
+
+TEST(DesktopView, FirstWindowIsTheLargestWholeMultipleUnderEightyPercent) {
+    struct {
+        int dw, dh, w, h;
+    } cases[] = {{1280, 1024, 960, 720},   {1920, 1080, 960, 720}, {2560, 1440, 1280, 960},
+                 {3840, 2160, 2240, 1680}, {800, 600, 640, 480},   {640, 480, 320, 240}};
+    for (const auto &c : cases) {
+        int w, h;
+        first_window_size(c.dw, c.dh, &w, &h);
+        EXPECT_EQ(w, c.w) << c.dw << "x" << c.dh;
+        EXPECT_EQ(h, c.h) << c.dw << "x" << c.dh;
+    }
+}
+
+// Every window pixel that shows a picture pixel unmixed maps to the mouse
+// position of that pixel, whatever the window's size; the bars clamp.
+TEST(DesktopView, MouseFollowsThePictureAtEverySize) {
+    const int sizes[][2] = {{960, 720}, {1920, 1080}, {1280, 1024}, {700, 900}, {333, 250}};
+    auto across = std::make_unique<axis_plan>(), down = std::make_unique<axis_plan>();
+    for (const auto &size : sizes) {
+        view_rect r = picture_rect(size[0], size[1]);
+        plan_axis(320, r.w, *across);
+        plan_axis(200, r.h, *down);
+        for (int d = 0; d < r.w; ++d) {
+            if (across->weight[d]) continue;
+            int16_t x, y;
+            window_to_mouse(r, r.x + d, r.y, &x, &y);
+            ASSERT_EQ(x / 2, across->first[d]) << size[0] << "x" << size[1] << " column " << d;
+        }
+        for (int d = 0; d < r.h; ++d) {
+            if (down->weight[d]) continue;
+            int16_t x, y;
+            window_to_mouse(r, r.x, r.y + d, &x, &y);
+            ASSERT_EQ(y, down->first[d]) << size[0] << "x" << size[1] << " row " << d;
+        }
+        int16_t x, y;
+        window_to_mouse(r, -50, -50, &x, &y);
+        EXPECT_EQ(x, 0);
+        EXPECT_EQ(y, 0);
+        window_to_mouse(r, size[0] + 50, size[1] + 50, &x, &y);
+        EXPECT_EQ(x, 639);
+        EXPECT_EQ(y, 199);
+        window_to_mouse(r, r.x + r.w - 1, r.y + r.h - 1, &x, &y);
+        EXPECT_EQ(x, 639);
+        EXPECT_EQ(y, 199);
+    }
+}
+
+// Nearest-neighbour alone would give some rows 3 window rows and others 4 at
+// 720; the blend gives every row the same share.
+TEST(DesktopView, EverySourceRowGetsTheSameShare) {
+    const int cases[][2] = {{200, 720}, {200, 1080}, {320, 1440}, {200, 250}, {320, 333}};
+    auto plan = std::make_unique<axis_plan>();
+    for (const auto &c : cases) {
+        plan_axis(c[0], c[1], *plan);
+        std::vector<double> share(c[0], 0.0);
+        for (int d = 0; d < c[1]; ++d) {
+            double w = plan->weight[d] / 256.0;
+            share[plan->first[d]] += 1 - w;
+            if (w > 0) share[plan->first[d] + 1] += w;
+        }
+        double expected = static_cast<double>(c[1]) / c[0];
+        for (int s = 0; s < c[0]; ++s)
+            ASSERT_NEAR(share[s], expected, 0.6) << c[0] << " to " << c[1] << " source " << s;
+    }
+}
+
+TEST(DesktopView, WholeMultiplesScaleWithoutBlending) {
+    auto plan = std::make_unique<axis_plan>();
+    plan_axis(320, 960, *plan);
+    for (int d = 0; d < 960; ++d) {
+        ASSERT_EQ(plan->first[d], d / 3);
+        ASSERT_EQ(plan->weight[d], 0);
+    }
+}
+
+TEST(DesktopView, RendersThroughTheLookupAndBlendsOnlyAtEdges) {
+    std::vector<uint8_t> frame(64000, 0);
+    for (int x = 160; x < 320; ++x)
+        for (int y = 0; y < 200; ++y) frame[y * 320 + x] = 1;
+    uint32_t lookup[256] = {};
+    lookup[0] = 0x00000000;
+    lookup[1] = 0x00C8C8C8;
+    auto across = std::make_unique<axis_plan>(), down = std::make_unique<axis_plan>();
+    plan_axis(320, 1000, *across);  // 3.125 pixels a column: some blend
+    plan_axis(200, 750, *down);
+    std::vector<uint32_t> out(1000 * 750, 0xDEADBEEF);
+    render_view(frame.data(), lookup, *across, *down, 0, 1000, 0, 750, reinterpret_cast<uint8_t *>(out.data()),
+                1000 * 4);
+    int mixed = 0;
+    for (int d = 0; d < 1000; ++d) {
+        uint32_t c = out[300 * 1000 + d];
+        ASSERT_NE(c, 0xDEADBEEFu);
+        if (c != 0 && c != 0x00C8C8C8) {
+            ++mixed;
+            EXPECT_EQ(c & 0xFF, (c >> 8) & 0xFF);  // a grey between the two
+        }
+        if (d < 490) {
+            EXPECT_EQ(c, 0u) << d;
+        } else if (d > 510) {
+            EXPECT_EQ(c, 0x00C8C8C8u) << d;
+        }
+    }
+    EXPECT_LE(mixed, 1);
+}
+
+TEST(DesktopView, SpanCoversEveryPixelTheSourcesReach) {
+    auto plan = std::make_unique<axis_plan>();
+    for (int size : {720, 1000, 333}) {
+        plan_axis(200, size, *plan);
+        for (int s0 : {0, 17, 100, 199}) {
+            int s1 = std::min(200, s0 + 16);
+            int d0, d1;
+            destination_span(*plan, s0, s1, &d0, &d1);
+            for (int d = 0; d < size; ++d) {
+                int s = plan->first[d];
+                bool reached = (s >= s0 && s < s1) || (plan->weight[d] && s + 1 >= s0 && s + 1 < s1);
+                if (reached) {
+                    ASSERT_TRUE(d >= d0 && d < d1) << size << " " << s0 << " " << d;
+                }
+            }
+            EXPECT_LE(d1 - d0, (s1 - s0 + 2) * size / 200 + 2);
+        }
+    }
+}
+
+TEST(DesktopView, ColourComponentsWiden) {
+    EXPECT_EQ(widen_component(0), 0);
+    EXPECT_EQ(widen_component(63), 255);
+    EXPECT_EQ(widen_component(31), 125);  // (31 * 255 + 31) / 63, truncated
+    EXPECT_EQ(widen_component(32), 130);
+    EXPECT_EQ(widen_component(255), 255);  // only the low six bits count
+}
+
+}  // namespace
