@@ -37,7 +37,7 @@ const char usage[] =
     "\n"
     "Virtual time starts at 0. wait_ms advances it by exactly its argument; every\n"
     "other call a busy loop makes (buttons, position, key ready, retrace bit, clock)\n"
-    "advances it by 4 microseconds. The retrace runs at 70.086 Hz: a frame is\n"
+    "advances it by 20 microseconds. The retrace runs at 70.086 Hz: a frame is\n"
     "14268 microseconds and the retrace bit is set for its first 64.\n";
 
 bool read_file(const char *path, std::string &text) {

@@ -9,7 +9,7 @@
 #include <vector>
 
 // Every call that a busy loop makes advances virtual time by this much.
-constexpr int64_t poll_step_us = 4;
+constexpr int64_t poll_step_us = 20;
 // One frame of the 70.086 Hz retrace, and the part of it with the bit set.
 constexpr int64_t frame_us = 14268;
 constexpr int64_t retrace_active_us = 64;

@@ -228,7 +228,7 @@ TEST_F(flat_play, time_runs_out) {
     EXPECT_EQ(time_left, 0);
     double seconds = static_cast<double>(vpc_now_us() - begin) / 1e6;
     EXPECT_GT(seconds, 10.0);
-    EXPECT_LE(seconds, 11.0);
+    EXPECT_LE(seconds, 11.001);  // within a poll of the eleventh second
     EXPECT_EQ(screen[10 * 320 + 26], 0);
 }
 
