@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-// The near-neighbour codes that kinds 12, 13 and 14 draw from; a board's
+// The neighbour and corner codes that kinds 12, 13 and 14 draw from; a board's
 // choice widens from the first two to all eight with level and difficulty.
 extern const int16_t uniform_patterns[8];
 // Whole lines, the cross of three lines, then whole planes.
