@@ -112,8 +112,8 @@ void shade_ball(picture &pic, double cx, double cy, double radius, int first, in
             double dz = std::sqrt(1.0 - d2);
             double diffuse = std::max(0.0, dx * lx + dy * ly + dz * lz);
             double hz = 2 * diffuse * dz - lz;  // reflected light towards the eye
-            double spec = std::pow(std::max(0.0, hz), 18.0);
-            double v = 0.12 + 0.7 * diffuse + 0.45 * spec;
+            double shine = std::pow(std::max(0.0, hz), 18.0);
+            double v = 0.12 + 0.7 * diffuse + 0.45 * shine;
             put_pixel(pic, x, y, dithered_index(v, first, count, x, y));
         }
 }

@@ -140,12 +140,12 @@ double trace(int look, double sx, double sy) {
             vec n = look_normal(look, p);
             double diffuse = std::max(0.0, dot(n, light));
             vec reflected = n * (2 * dot(n, light)) - light;
-            double spec = std::pow(std::max(0.0, dot(reflected, back)), 22.0);
+            double shine = std::pow(std::max(0.0, dot(reflected, back)), 22.0);
             if (look == 11) {  // glass: dark inside, bright rim and a sharp highlight
                 double facing = std::max(0.0, dot(n, back));
-                return std::clamp(0.08 + 0.8 * std::pow(1 - facing, 2.0) + 0.25 * diffuse + 0.9 * spec, 0.0, 1.0);
+                return std::clamp(0.08 + 0.8 * std::pow(1 - facing, 2.0) + 0.25 * diffuse + 0.9 * shine, 0.0, 1.0);
             }
-            double v = 0.1 + 0.72 * diffuse + 0.55 * spec;
+            double v = 0.1 + 0.72 * diffuse + 0.55 * shine;
             return std::clamp(v, 0.0, 1.0);
         }
         t += d * 0.7;
