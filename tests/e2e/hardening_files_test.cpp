@@ -82,18 +82,6 @@ size_t pixels_start(const std::string &data) {
     return body + 8;
 }
 
-std::vector<uint8_t> real_pixels(const char *name) {
-    std::vector<uint8_t> pixels(64000), palette(768);
-    EXPECT_EQ(read_picture(data_file("pelmorix.img").c_str(), name, pixels.data(), palette.data()), picture_ok);
-    return pixels;
-}
-
-std::vector<uint8_t> shot_pixels(const run_result &run, const std::string &name) {
-    shot s;
-    EXPECT_TRUE(read_shot(run.dir + "/shots/" + name + ".png", s)) << name;
-    return s.pixels;
-}
-
 // 2192 bytes, every name ending inside its field, a difficulty of 0-2.
 void expect_sane_save(const std::string &dir) {
     std::string saved = read_file_bytes(dir + "/pelmorix.dat");
@@ -175,8 +163,8 @@ TEST(HardeningFiles, PixelsThatStopAtTheEndOfTheFileShowWhatTheyHold) {
 
     auto run = run_with_archive(join(entries), at(7000, "shot title") + quit_at_menu);
     expect_normal_end(run);
-    EXPECT_EQ(shot_pixels(run, "menu"), real_pixels("choose.lbm"));
-    std::vector<uint8_t> shown = shot_pixels(run, "title"), whole = real_pixels("title.lbm");
+    EXPECT_EQ(shot_pixels(run, "menu"), archive_pixels("choose.lbm"));
+    std::vector<uint8_t> shown = shot_pixels(run, "title"), whole = archive_pixels("title.lbm");
     ASSERT_EQ(shown.size(), 64000u);
     size_t kept = 0;
     while (kept < shown.size() && shown[kept] == whole[kept]) ++kept;
@@ -200,7 +188,7 @@ TEST(HardeningFiles, ARunPastTheLastPixelIsCutThere) {
 
     auto run = run_with_archive(join(entries), at(7000, "shot title") + quit_at_menu);
     expect_normal_end(run);
-    EXPECT_EQ(shot_pixels(run, "menu"), real_pixels("choose.lbm"));
+    EXPECT_EQ(shot_pixels(run, "menu"), archive_pixels("choose.lbm"));
     std::vector<uint8_t> expected(64000, 1);
     for (int i = 63872; i < 63972; ++i) expected[i] = 2;
     for (int i = 63972; i < 64000; ++i) expected[i] = static_cast<uint8_t>(3 + i - 63972);

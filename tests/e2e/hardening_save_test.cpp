@@ -58,31 +58,13 @@ void expect_earlier_save_kept(const std::string &dir) {
     EXPECT_TRUE(now == earlier_save()) << "the old file must stay whole; it has " << now.size() << " bytes now";
 }
 
-// Starts the runner in dir with the script, as run_in does, but lets the
-// child prepare itself (a limit, tracing) just before it becomes the game.
+// Starts the runner in dir with the script, letting the child prepare
+// itself (a limit, say) just before it becomes the game.
 pid_t start_runner(const std::string &dir, const std::string &script, void (*prepare)()) {
     write_file_bytes(dir + "/script.txt", script);
     for (const char *name : {"pelmorix.img", "pelmorix.pcs"})
         if (!file_exists(dir + "/" + name)) fs::copy_file(data_file(name), dir + "/" + name);
-    std::fflush(nullptr);
-    pid_t pid = fork();
-    if (pid == 0) {
-        if (chdir(dir.c_str()) != 0) _exit(127);
-        int out = open("stdout.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        int err = open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        dup2(out, 1);
-        dup2(err, 2);
-        prepare();
-        execl(PELMORIX_RUNNER, PELMORIX_RUNNER, "--script", "script.txt", nullptr);
-        _exit(127);
-    }
-    return pid;
-}
-
-int exit_status(pid_t pid) {
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return spawn_runner(dir, {"--script", "script.txt"}, prepare);
 }
 
 // A disk that takes no file past 2000 bytes: the exit text fits, the
@@ -106,7 +88,7 @@ void expect_not_saved(const std::string &dir, int status, const char *what) {
 
 TEST(HardeningSave, AFailedWriteKeepsTheOldFile) {
     std::string full = folder_with_earlier_save();
-    expect_not_saved(full, exit_status(start_runner(full, change_then_quit, fill_the_disk_at_2000_bytes)), "disk full");
+    expect_not_saved(full, wait_runner(start_runner(full, change_then_quit, fill_the_disk_at_2000_bytes)), "disk full");
     EXPECT_FALSE(file_exists(full + "/pelmorix.dat.new"));
 
     // A folder that cannot be taken away stands at the new file's name.

@@ -73,19 +73,6 @@ saved_entry entry_of(const std::string &bytes, int i) {
 
 int entry_index(int kind, int difficulty_group, int place) { return kind * 9 + difficulty_group * 3 + place; }
 
-std::vector<uint8_t> archive_pixels(const char *name) {
-    std::vector<uint8_t> pixels(64000);
-    std::vector<uint8_t> palette(768);
-    EXPECT_EQ(read_picture(data_file("pelmorix.img").c_str(), name, pixels.data(), palette.data()), picture_ok);
-    return pixels;
-}
-
-std::vector<uint8_t> shot_pixels(const run_result &run, const std::string &name) {
-    shot s;
-    EXPECT_TRUE(read_shot(run.dir + "/shots/" + name + ".png", s)) << name;
-    return s.pixels;
-}
-
 void load_glyphs() {
     ASSERT_EQ(read_picture(data_file("pelmorix.img").c_str(), "misc.lbm", glyph_sheet, glyph_palette), picture_ok);
 }

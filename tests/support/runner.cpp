@@ -1,5 +1,7 @@
 #include "support/runner.h"
 
+#include "pictures/archive.h"
+
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <png.h>
@@ -42,6 +44,33 @@ std::string fresh_run_dir(const std::string &tag) {
     return dir.string();
 }
 
+pid_t spawn_runner(const std::string &dir, const std::vector<std::string> &args, void (*prepare)()) {
+    std::vector<std::string> words = {PELMORIX_RUNNER};
+    words.insert(words.end(), args.begin(), args.end());
+    std::fflush(nullptr);
+    pid_t pid = fork();
+    if (pid == 0) {
+        if (chdir(dir.c_str()) != 0) _exit(127);
+        int out = open("stdout.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        int err = open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(out, 1);
+        dup2(err, 2);
+        if (prepare) prepare();
+        std::vector<char *> argv;
+        for (auto &w : words) argv.push_back(w.data());
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    return pid;
+}
+
+int wait_runner(pid_t pid) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
 run_result run_in(const std::string &dir, const std::string &script, const run_options &options) {
     run_result result;
     result.dir = dir;
@@ -54,26 +83,9 @@ run_result run_in(const std::string &dir, const std::string &script, const run_o
     write_file_bytes(dir + "/script.txt", script);
     fs::remove(dir + "/trace.txt");
 
-    std::vector<std::string> args = {PELMORIX_RUNNER, "--script", "script.txt", "--shots",
-                                     "shots",         "--trace",  "trace.txt"};
+    std::vector<std::string> args = {"--script", "script.txt", "--shots", "shots", "--trace", "trace.txt"};
     args.insert(args.end(), options.args.begin(), options.args.end());
-    std::fflush(nullptr);
-    pid_t pid = fork();
-    if (pid == 0) {
-        if (chdir(dir.c_str()) != 0) _exit(127);
-        int out = open("stdout.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        int err = open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        dup2(out, 1);
-        dup2(err, 2);
-        std::vector<char *> argv;
-        for (auto &a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    result.status = wait_runner(spawn_runner(dir, args));
     result.out = read_file_bytes(dir + "/stdout.txt");
     result.err = read_file_bytes(dir + "/stderr.txt");
     std::istringstream trace(read_file_bytes(dir + "/trace.txt"));
@@ -97,6 +109,18 @@ std::vector<std::string> trace_events(const run_result &run, const std::string &
 }
 
 double trace_time(const std::string &line) { return std::stod(line.substr(0, line.find(' '))); }
+
+std::vector<uint8_t> shot_pixels(const run_result &run, const std::string &name) {
+    shot s;
+    EXPECT_TRUE(read_shot(run.dir + "/shots/" + name + ".png", s)) << name;
+    return s.pixels;
+}
+
+std::vector<uint8_t> archive_pixels(const char *name) {
+    std::vector<uint8_t> pixels(64000), palette(768);
+    EXPECT_EQ(read_picture(data_file("pelmorix.img").c_str(), name, pixels.data(), palette.data()), picture_ok) << name;
+    return pixels;
+}
 
 bool read_shot(const std::string &path, shot &result) {
     FILE *file = std::fopen(path.c_str(), "rb");

@@ -2,6 +2,8 @@
 // data files, a script, and everything the run left behind.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -18,6 +20,13 @@ struct run_result {
     std::vector<std::string> trace;  // "MS EVENT" lines
     std::string dir;                 // the run's folder (shots in dir/shots)
 };
+
+// Starts the runner in dir, whose script and data files are in place, with
+// these arguments. prepare, when given, runs in the child just before it
+// becomes the game (a resource limit, say).
+pid_t spawn_runner(const std::string &dir, const std::vector<std::string> &args, void (*prepare)() = nullptr);
+// Waits for a spawned runner; its exit status, or 128 + the signal.
+int wait_runner(pid_t pid);
 
 // A fresh, empty folder named after the running test (and the tag).
 std::string fresh_run_dir(const std::string &tag = "");
@@ -39,6 +48,9 @@ struct shot {
     std::vector<uint8_t> palette;
 };
 bool read_shot(const std::string &path, shot &result);
+// The pixels of one shot of a run, and of one picture of the built archive.
+std::vector<uint8_t> shot_pixels(const run_result &run, const std::string &name);
+std::vector<uint8_t> archive_pixels(const char *name);
 
 std::string read_file_bytes(const std::string &path);
 void write_file_bytes(const std::string &path, const std::string &bytes);
