@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "display/platform.h"
+#include "shell/game_files.h"
 
 int8_t shape_table[shape_count][256];
 
@@ -10,7 +11,7 @@ int8_t shape_table[shape_count][256];
 // column deltas first. The length is not checked: past the end every byte
 // reads as 255, a delta of -1.
 int read_shape_file(const char *path) {
-    FILE *file = std::fopen(path, "rb");
+    FILE *file = open_game_file(path);
     if (!file) return -1;
     for (auto &record : shape_table) {
         for (int i = 0; i < 128; ++i) {

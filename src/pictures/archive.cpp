@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "display/platform.h"
+#include "shell/game_files.h"
 
 namespace {
 
@@ -102,7 +103,7 @@ int read_body(FILE *file, uint8_t *pixels) {
 }
 
 int read_picture(const char *path, const char *name, uint8_t *pixels, uint8_t *palette) {
-    FILE *file = std::fopen(path, "rb");
+    FILE *file = open_game_file(path);
     if (!file) return picture_unopenable;
     int result = find_entry(file, name);
     if (result == picture_ok) result = read_cmap(file, palette);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "display/platform.h"
+#include "shell/game_files.h"
 #include "records/scores.h"
 #include "shell/game_state.h"
 
@@ -76,7 +77,7 @@ void decode_save_file(const uint8_t *bytes, long length) {
 }
 
 void load_save_file_from(const char *path) {
-    FILE *file = std::fopen(path, "rb");
+    FILE *file = open_game_file(path);
     if (!file) {
         reset_records();
         return;

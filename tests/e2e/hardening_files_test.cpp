@@ -2,6 +2,7 @@
 // run ends by itself, either with the game's own message or as a normal game
 // quit from the first menu, and a save file written at the end is sane.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstring>
 #include <filesystem>
@@ -283,5 +284,33 @@ TEST(HardeningFiles, PicturesOfNoiseStillPlay) {
     for (const std::string &script : {play_then_escape(), play_then_escape("click 100 40"), cube_board}) {
         auto run = run_with_archive(join(entries), script);
         expect_normal_end(run);
+    }
+}
+
+TEST(HardeningFiles, PipesAndDevicesInPlaceOfTheFilesCannotHoldTheGame) {
+    // Reading a pipe would wait for a writer, and a device like /dev/zero
+    // never ends: both count as files that cannot be opened.
+    struct {
+        const char *name;
+        std::string out;
+        int status;
+    } cases[] = {
+        {"pelmorix.img", "Unable to open file pelmorix.img\n", 1},
+        {"pelmorix.pcs", "Unable to open pelmorix.pcs\n", 0},
+        {"pelmorix.dat", std::string(exit_text_detail::plain), 0},
+    };
+    int number = 0;
+    for (const auto &c : cases) {
+        for (bool pipe : {true, false}) {
+            std::string dir = fresh_run_dir(std::to_string(number++));
+            std::string path = dir + "/" + c.name;
+            if (pipe)
+                ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
+            else
+                fs::create_symlink("/dev/zero", path);
+            auto run = run_in(dir, quit_at_menu, {.copy_img = c.name[9] != 'i', .copy_pcs = c.name[9] != 'p'});
+            EXPECT_EQ(run.out, c.out) << c.name << (pipe ? " as a pipe" : " as /dev/zero");
+            EXPECT_EQ(run.status, c.status) << c.name;
+        }
     }
 }
