@@ -5,8 +5,8 @@
 #include <string>
 
 #include "display/platform.h"
-#include "shell/game_files.h"
 #include "records/scores.h"
+#include "shell/game_files.h"
 #include "shell/game_state.h"
 
 namespace {
