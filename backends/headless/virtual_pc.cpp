@@ -18,7 +18,6 @@ struct virtual_pc {
     int64_t now_us = 0;
     int64_t limit_us = 60000 * 1000;
 
-    bool graphics = false;
     uint8_t dac[768] = {};
     uint8_t mask = 255;
     int dac_index = 0, dac_component = 0;
@@ -27,7 +26,6 @@ struct virtual_pc {
     int16_t mouse_x = 0, mouse_y = 0;
     int buttons = 0;
     std::deque<int> keys;
-    int tone = 0;
 
     FILE *trace_file = nullptr;
     std::vector<std::string> trace;
@@ -124,21 +122,13 @@ int64_t vpc_now_us() { return pc.now_us; }
 const uint8_t *vpc_colour_table() { return pc.dac; }
 uint8_t vpc_pixel_mask() { return pc.mask; }
 bool vpc_pointer_visible() { return pc.pointer_counter == 0; }
-bool vpc_graphics_mode() { return pc.graphics; }
-int vpc_tone_hz() { return pc.tone; }
 const std::vector<std::string> &vpc_trace() { return pc.trace; }
 
 // The platform services.
 
-void set_graphics_mode() {
-    pc.graphics = true;
-    trace_line("mode graphics");
-}
+void set_graphics_mode() { trace_line("mode graphics"); }
 
-void set_text_mode() {
-    pc.graphics = false;
-    trace_line("mode text");
-}
+void set_text_mode() { trace_line("mode text"); }
 
 void set_pixel_mask(uint8_t mask) { pc.mask = mask; }
 
@@ -185,16 +175,12 @@ void mouse_position(int16_t *x, int16_t *y) {
 
 void tone_on(int hz) {
     if (hz <= 18) return;
-    pc.tone = hz;
     char event[32];
     std::snprintf(event, sizeof event, "tone %d", hz);
     trace_line(event);
 }
 
-void tone_off() {
-    pc.tone = 0;
-    trace_line("tone off");
-}
+void tone_off() { trace_line("tone off"); }
 
 void wait_ms(int ms) {
     if (ms > 0) advance(static_cast<int64_t>(ms) * 1000);

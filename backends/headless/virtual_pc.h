@@ -41,8 +41,6 @@ int64_t vpc_now_us();
 const uint8_t *vpc_colour_table();  // 768 six-bit components
 uint8_t vpc_pixel_mask();
 bool vpc_pointer_visible();
-bool vpc_graphics_mode();
-int vpc_tone_hz();                            // 0 when silent
 const std::vector<std::string> &vpc_trace();  // the trace lines, also kept in memory
 
 // Writes the screen with the colour table as an indexed PNG; false on failure.
