@@ -39,4 +39,4 @@ have=$(node -p "require('playwright-core/package.json').version" 2>/dev/null || 
 if [ "$wanted" != "$have" ]; then
   npm ci --no-audit --no-fund >/dev/null
 fi
-node page_test.js "$root/build-web" "$root/build-webhost/data"
+node page_test.js "$root/${PELMORIX_WEB_BUILD:-build-web}" "$root/${PELMORIX_WEBHOST_BUILD:-build-webhost}/data"
