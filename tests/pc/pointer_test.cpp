@@ -6,23 +6,7 @@
 
 namespace {
 
-TEST(DesktopPointer, CounterFollowsTheDriver) {
-    pointer_counter p;
-    reset_pointer(p);
-    EXPECT_FALSE(pointer_visible(p));  // hidden after the reset
-    show_pointer_count(p);
-    EXPECT_TRUE(pointer_visible(p));
-    show_pointer_count(p);  // already showing: nothing changes
-    hide_pointer_count(p);
-    EXPECT_FALSE(pointer_visible(p));  // one hide still hides
-    hide_pointer_count(p);
-    show_pointer_count(p);
-    EXPECT_FALSE(pointer_visible(p));  // two hides want two shows
-    show_pointer_count(p);
-    EXPECT_TRUE(pointer_visible(p));
-}
-
-TEST(DesktopPointer, ArrowIsWhiteInABlackOutline) {
+TEST(PointerArrow, ArrowIsWhiteInABlackOutline) {
     std::vector<uint8_t> frame(64000, 7);
     draw_pointer(200, 50, frame.data());  // column 100
     auto at = [&](int x, int y) { return frame[y * 320 + x]; };
@@ -40,7 +24,7 @@ TEST(DesktopPointer, ArrowIsWhiteInABlackOutline) {
     EXPECT_GT(white, 30);
 }
 
-TEST(DesktopPointer, ClipsAtTheEdgesWithoutWrapping) {
+TEST(PointerArrow, ClipsAtTheEdgesWithoutWrapping) {
     std::vector<uint8_t> frame(64000 + 320 * 16, 7);  // room to see a stray write
     draw_pointer(638, 195, frame.data());
     EXPECT_EQ(frame[195 * 320 + 319], 0);

@@ -10,9 +10,12 @@ bool idle_poll(idle_gate &g, poll_kind kind, bool same_answer) {
         return false;
     }
     if (g.polled & bit) {
+        g.pass = g.polled;
         g.polled = bit;
         return true;
     }
     g.polled |= bit;
     return false;
 }
+
+bool polled_clock(const idle_gate &g) { return g.pass & (1u << poll_clock); }

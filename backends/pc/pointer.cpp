@@ -13,13 +13,6 @@ const uint16_t cursor_mask[16] = {0x0000, 0x4000, 0x6000, 0x7000, 0x7800, 0x7C00
 
 }  // namespace
 
-void reset_pointer(pointer_counter &p) { p.value = -1; }
-void show_pointer_count(pointer_counter &p) {
-    if (p.value < 0) ++p.value;
-}
-void hide_pointer_count(pointer_counter &p) { --p.value; }
-bool pointer_visible(const pointer_counter &p) { return p.value == 0; }
-
 void pointer_box(int x_units, int y, int *x0, int *y0, int *x1, int *y1) {
     int x = x_units / 2;
     *x0 = std::clamp(x, 0, 320);
