@@ -62,14 +62,24 @@ std::atomic<uint64_t> input_serial{0};
 std::atomic<bool> quit_flag{false};
 
 // The record's times: milliseconds on the game's clock, to the microsecond.
-void record_line(int64_t at_us, const char *event) {
+// What the game did that a replay need not be told (the speaker) goes in as
+// a comment, for reading.
+void record_line(int64_t at_us, const char *event, bool comment = false) {
     if (!pc->record) return;
     long long ms = at_us / 1000, frac = at_us % 1000;
+    const char *lead = comment ? "# " : "";
     if (frac)
-        std::fprintf(pc->record, "at %lld.%03lld %s\n", ms, frac, event);
+        std::fprintf(pc->record, "%sat %lld.%03lld %s\n", lead, ms, frac, event);
     else
-        std::fprintf(pc->record, "at %lld %s\n", ms, event);
+        std::fprintf(pc->record, "%sat %lld %s\n", lead, ms, event);
     std::fflush(pc->record);
+}
+
+void record_tone(int64_t at_us, int hz) {
+    if (!pc->record) return;
+    char event[32] = "tone off";
+    if (hz) std::snprintf(event, sizeof event, "tone %d", hz);
+    record_line(at_us, event, true);
 }
 
 void record_buttons(int64_t at_us, int state, int16_t x, int16_t y) {
@@ -357,12 +367,16 @@ void mouse_position(int16_t *x, int16_t *y) {
 void tone_on(int hz) {
     if (hz <= 18) return;
     note_work(pc->gate);
-    host_tone(host_now_us(), hz);
+    int64_t now = host_now_us();
+    record_tone(now, hz);
+    host_tone(now, hz);
 }
 
 void tone_off() {
     note_work(pc->gate);
-    host_tone(host_now_us(), 0);
+    int64_t now = host_now_us();
+    record_tone(now, 0);
+    host_tone(now, 0);
 }
 
 void wait_ms(int ms) {

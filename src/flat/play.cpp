@@ -82,7 +82,9 @@ int16_t wait_for_release() {
 }  // namespace
 
 int16_t play_flat_board() {
-    // A click held over from the screen before is not a press on this board.
+    // Keys typed and a click held over from the screen before do not act on
+    // this board.
+    drop_waiting_keys();
     if (wait_for_release() == 0) {
         for (;;) {
             if (timer_on) draw_time_counter(time_left, screen);

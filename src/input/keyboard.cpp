@@ -14,3 +14,7 @@ int16_t poll_key() {
     if (code == 0) code = read_key();  // an extended key counts by its scan code
     return static_cast<int16_t>(code);
 }
+
+void drop_waiting_keys() {
+    while (key_ready()) read_key();
+}

@@ -28,9 +28,12 @@ const std::string quit_at_menu = at(menu_ms, "shot menu") + at(menu_ms + 200, "c
 // The key waits in the keyboard until a board reads it; the later clicks
 // pass the pause after a board that a press happened to solve.
 std::string play_then_escape(const std::string &family = "click 400 40") {
+    // Esc comes after the clicks: a board that started solved (damaged
+    // shapes) passes to the next one, and a key typed before a board starts
+    // does not act on it.
     return at(menu_ms, family) + at(15000, "click 140 30") + at(15500, "shot table") + at(16000, "click 10 10") +
-           at(17000, "click 300 100") + at(17100, "key 27") + at(18500, "click 320 120") + at(19500, "click 320 120") +
-           at(20500, "click 320 120");
+           at(17000, "click 300 100") + at(18500, "click 320 120") + at(19500, "click 320 120") +
+           at(20500, "click 320 120") + at(21500, "key 27");
 }
 
 std::string le32(int32_t v) {
