@@ -193,6 +193,7 @@ void pc_start(const pc_config &config) {
             std::fprintf(stderr, "pelmorix: cannot write the record %s\n", config.record_path.c_str());
         else
             std::fprintf(pc->record, "# pelmorix-headless --clock %u\n", config.clock_at_zero);
+        if (pc->record) std::fflush(pc->record);
     }
 }
 
