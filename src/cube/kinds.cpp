@@ -2,8 +2,8 @@
 
 #include "cube/model.h"
 #include "cube/setup.h"
-#include "shell/game_state.h"
-#include "shell/random.h"
+#include "state/game_state.h"
+#include "state/random.h"
 
 const int16_t uniform_patterns[8] = {28, 29, 30, 31, 26, 27, 24, 25};
 const int16_t line_patterns[7] = {0, 1, 2, 34, 3, 4, 5};

@@ -5,7 +5,7 @@
 #include "cube/model.h"
 #include "display/buffers.h"
 #include "pictures/archive.h"
-#include "shell/random.h"
+#include "state/random.h"
 
 const unit_record unit_projection[unit_count] = {
     {100, 70, -25, 10, 0, -30, 70, 35, 3, 0},  //

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "display/platform.h"
-#include "shell/game_files.h"
+#include "state/game_files.h"
 
 namespace {
 

@@ -5,10 +5,7 @@
 #include "input/mouse.h"
 #include "pictures/archive.h"
 #include "records/scores.h"
-#include "shell/game_state.h"
-
-score_entry score_table[score_entries];
-char player_name[12];
+#include "state/game_state.h"
 
 namespace {
 

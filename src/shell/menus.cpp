@@ -4,11 +4,11 @@
 #include "display/lettering.h"
 #include "display/palette.h"
 #include "display/screens.h"
+#include "ending/shut_down.h"
 #include "input/mouse.h"
 #include "input/sound.h"
 #include "pictures/archive.h"
-#include "shell/game_state.h"
-#include "shell/startup.h"
+#include "state/game_state.h"
 
 // x in mouse units (two a pixel column), y in rows; borders belong to no
 // region.

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "ending/exit_text.h"
 #include "pictures/archive.h"
-#include "shell/exit_text.h"
 #include "support/runner.h"
 
 namespace fs = std::filesystem;

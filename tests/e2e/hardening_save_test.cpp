@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/exit_text.h"
+#include "ending/exit_text.h"
 #include "support/runner.h"
 
 namespace fs = std::filesystem;

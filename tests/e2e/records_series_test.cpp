@@ -16,8 +16,8 @@
 #include "flat/shapes.h"
 #include "input/mouse.h"
 #include "pictures/archive.h"
-#include "shell/game_state.h"
-#include "shell/random.h"
+#include "state/game_state.h"
+#include "state/random.h"
 #include "support/runner.h"
 #include "virtual_pc.h"
 

@@ -8,8 +8,8 @@
 #include "display/buffers.h"
 #include "display/lettering.h"
 #include "display/palette.h"
+#include "ending/exit_text.h"
 #include "pictures/archive.h"
-#include "shell/exit_text.h"
 #include "support/runner.h"
 
 namespace {

@@ -15,8 +15,8 @@
 #include "cube_test_support.h"
 #include "display/buffers.h"
 #include "pictures/archive.h"
-#include "shell/game_state.h"
-#include "shell/random.h"
+#include "state/game_state.h"
+#include "state/random.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include "cube/unit_picture.h"
 #include "display/buffers.h"
-#include "shell/game_state.h"
+#include "state/game_state.h"
 #include "support/files.h"
 #include "virtual_pc.h"
 
