@@ -8,6 +8,7 @@
 #include "input/mouse.h"
 #include "input/sound.h"
 #include "pictures/archive.h"
+#include "pictures/catalogue.h"
 #include "state/game_state.h"
 
 // x in mouse units (two a pixel column), y in rows; borders belong to no
@@ -80,12 +81,12 @@ void show_menu_picture(const char *name) {
     show_picture(work_picture, picture_palette);
 }
 
-int16_t pattern_menu() { return family_menu("pattern.lbm", pattern_regions); }
-int16_t clear_menu() { return family_menu("clear.lbm", clear_regions); }
-int16_t threed_menu() { return family_menu("threed.lbm", threed_regions); }
+int16_t pattern_menu() { return family_menu(picture_names[pattern_menu_picture], pattern_regions); }
+int16_t clear_menu() { return family_menu(picture_names[clear_menu_picture], clear_regions); }
+int16_t threed_menu() { return family_menu(picture_names[threed_menu_picture], threed_regions); }
 
 void choose_kind() {
-    show_menu_picture("choose.lbm");
+    show_menu_picture(picture_names[choose_menu_picture]);
     show_pointer();
     wait_release();
     for (;;) {
@@ -105,11 +106,11 @@ void choose_kind() {
                 shut_down();
             case 5:
                 show_help();
-                show_menu_picture("choose.lbm");
+                show_menu_picture(picture_names[choose_menu_picture]);
                 break;
             case 6:
                 options_screen();
-                show_menu_picture("choose.lbm");
+                show_menu_picture(picture_names[choose_menu_picture]);
                 break;
             default:
                 break;
@@ -121,7 +122,7 @@ void choose_kind() {
 // No wait for the release first: a button still held from the click that
 // opened help closes it as soon as it is shown.
 void show_help() {
-    show_menu_picture("help.lbm");
+    show_menu_picture(picture_names[help_picture]);
     int16_t x, y;
     wait_press(&x, &y);
 }
@@ -143,7 +144,7 @@ void draw_timer_value() {
 
 void draw_options_screen() {
     blackout_palette();
-    load_picture("option.lbm", work_picture, picture_palette);
+    load_picture(picture_names[option_picture], work_picture, picture_palette);
     draw_text("timer", 10, 102, work_picture);
     draw_text("difficulty", 10, 76, work_picture);
     draw_text("sounds", 10, 50, work_picture);
