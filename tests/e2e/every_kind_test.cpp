@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/menus.h"
+#include "shell/menus_test_seam.h"
 #include "support/runner.h"
 #include "support/script.h"
 

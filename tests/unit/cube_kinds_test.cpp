@@ -8,6 +8,7 @@
 
 #include "cube/drawing.h"
 #include "cube/kinds.h"
+#include "cube/kinds_test_seam.h"
 #include "cube/model.h"
 #include "cube/setup.h"
 #include "cube/unit_picture.h"
