@@ -1,9 +1,10 @@
 #include "cube/kinds.h"
 
+#include "cube/kinds_test_seam.h"
 #include "cube/model.h"
 #include "cube/setup.h"
-#include "shell/game_state.h"
-#include "shell/random.h"
+#include "state/game_state.h"
+#include "state/random.h"
 
 const int16_t uniform_patterns[8] = {28, 29, 30, 31, 26, 27, 24, 25};
 const int16_t line_patterns[7] = {0, 1, 2, 34, 3, 4, 5};
@@ -13,15 +14,25 @@ namespace {
 constexpr int16_t uniform_choices[3] = {2, 4, 8};
 constexpr int16_t line_choices[3] = {2, 4, 7};
 
-int16_t uniform_choice() { return uniform_patterns[random_below(uniform_choices[pattern_stage()])]; }
+// 0, 1 or 2: how far along the lists a board of this level and difficulty
+// may reach (the steps of kind 12: 2, 4 or all 8 patterns).
+int16_t pattern_stage();
 
-}  // namespace
+int16_t uniform_choice() { return uniform_patterns[random_below(uniform_choices[pattern_stage()])]; }
 
 int16_t pattern_stage() {
     if (difficulty == 2) return level < 6 ? 0 : level < 10 ? 1 : 2;
     if (difficulty == 1) return level < 5 ? 1 : 2;
     return 2;
 }
+
+void set_up_line_cube();     // kind 10
+void set_up_ray_cube();      // kind 11
+void set_up_uniform_cube();  // kind 12
+void set_up_layer_cube();    // kind 13
+void set_up_mixed_cube();    // kind 14
+
+}  // namespace
 
 void set_up_cube_kind() {
     switch (current_kind) {
@@ -42,6 +53,8 @@ void set_up_cube_kind() {
             break;
     }
 }
+
+namespace {
 
 void set_up_uniform_cube() {
     choose_cube_size();
@@ -105,3 +118,5 @@ void set_up_mixed_cube() {
         for (int16_t j = 0; j < n; ++j)
             for (int16_t k = 0; k < n; ++k) cube_state.pattern[i][j][k] = uniform_choice();
 }
+
+}  // namespace

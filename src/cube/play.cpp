@@ -4,12 +4,12 @@
 #include "cube/model.h"
 #include "display/lettering.h"
 #include "display/platform.h"
+#include "ending/shut_down.h"
 #include "input/keyboard.h"
 #include "input/mouse.h"
 #include "input/sound.h"
-#include "records/countdown.h"
-#include "shell/game_state.h"
-#include "shell/startup.h"
+#include "state/countdown.h"
+#include "state/game_state.h"
 
 namespace {
 

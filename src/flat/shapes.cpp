@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "display/platform.h"
-#include "shell/game_files.h"
+#include "state/game_files.h"
 
 int8_t shape_table[shape_count][256];
 

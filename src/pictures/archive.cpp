@@ -4,7 +4,8 @@
 #include <cstring>
 
 #include "display/platform.h"
-#include "shell/game_files.h"
+#include "pictures/archive_test_seam.h"
+#include "state/game_files.h"
 
 namespace {
 
@@ -47,6 +48,8 @@ int find_entry(FILE *file, const char *name) {
         if (std::fseek(file, length, SEEK_CUR) != 0) return picture_corrupted;
     }
 }
+
+namespace {
 
 int find_chunk(FILE *file, const char *tag) {
     int matched = 0;
@@ -101,6 +104,8 @@ int read_body(FILE *file, uint8_t *pixels) {
     if (n < pixel_count) std::memset(pixels + n, 0, static_cast<size_t>(pixel_count - n));
     return picture_ok;
 }
+
+}  // namespace
 
 int read_picture(const char *path, const char *name, uint8_t *pixels, uint8_t *palette) {
     FILE *file = open_game_file(path);

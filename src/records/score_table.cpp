@@ -4,11 +4,9 @@
 #include "display/screens.h"
 #include "input/mouse.h"
 #include "pictures/archive.h"
+#include "pictures/catalogue.h"
 #include "records/scores.h"
-#include "shell/game_state.h"
-
-score_entry score_table[score_entries];
-char player_name[12];
+#include "state/game_state.h"
 
 namespace {
 
@@ -29,7 +27,7 @@ void copy_entry(score_entry &destination, const score_entry &source) {
 }  // namespace
 
 void show_score_table(int16_t kind) {
-    load_picture("high.lbm", work_picture, picture_palette);
+    load_picture(picture_names[high_picture], work_picture, picture_palette);
     set_lettering_colours(picture_palette);
     draw_text("expert", 10, 30, work_picture);
     draw_text("medium", 10, 78, work_picture);

@@ -9,7 +9,7 @@
 #include "input/mouse.h"
 #include "input/sound.h"
 #include "records/scores.h"
-#include "shell/game_state.h"
+#include "state/game_state.h"
 
 namespace {
 

@@ -4,11 +4,13 @@
 #include "display/lettering.h"
 #include "display/palette.h"
 #include "display/screens.h"
+#include "ending/shut_down.h"
 #include "input/mouse.h"
 #include "input/sound.h"
 #include "pictures/archive.h"
-#include "shell/game_state.h"
-#include "shell/startup.h"
+#include "pictures/catalogue.h"
+#include "shell/menus_test_seam.h"
+#include "state/game_state.h"
 
 // x in mouse units (two a pixel column), y in rows; borders belong to no
 // region.
@@ -59,6 +61,12 @@ int16_t wait_press(int16_t *x, int16_t *y) {
     return code;
 }
 
+void show_menu_picture(const char *name) {
+    blackout_palette();
+    load_picture(name, work_picture, picture_palette);
+    show_picture(work_picture, picture_palette);
+}
+
 int16_t family_menu(const char *picture, const region *table) {
     show_menu_picture(picture);
     show_pointer();
@@ -72,56 +80,14 @@ int16_t family_menu(const char *picture, const region *table) {
     }
 }
 
-}  // namespace
-
-void show_menu_picture(const char *name) {
-    blackout_palette();
-    load_picture(name, work_picture, picture_palette);
-    show_picture(work_picture, picture_palette);
-}
-
-int16_t pattern_menu() { return family_menu("pattern.lbm", pattern_regions); }
-int16_t clear_menu() { return family_menu("clear.lbm", clear_regions); }
-int16_t threed_menu() { return family_menu("threed.lbm", threed_regions); }
-
-void choose_kind() {
-    show_menu_picture("choose.lbm");
-    show_pointer();
-    wait_release();
-    for (;;) {
-        int16_t x = 0, y = 0;
-        wait_press(&x, &y);
-        switch (hit_region(choose_regions, 7, x, y)) {
-            case 0:
-                current_kind = static_cast<int16_t>(pattern_menu() - 1);
-                return;
-            case 1:
-                current_kind = static_cast<int16_t>(clear_menu() + 4);
-                return;
-            case 2:
-                current_kind = static_cast<int16_t>(threed_menu() + 9);
-                return;
-            case 4:
-                shut_down();
-            case 5:
-                show_help();
-                show_menu_picture("choose.lbm");
-                break;
-            case 6:
-                options_screen();
-                show_menu_picture("choose.lbm");
-                break;
-            default:
-                break;
-        }
-        wait_release();
-    }
-}
+int16_t pattern_menu() { return family_menu(picture_names[pattern_menu_picture], pattern_regions); }
+int16_t clear_menu() { return family_menu(picture_names[clear_menu_picture], clear_regions); }
+int16_t threed_menu() { return family_menu(picture_names[threed_menu_picture], threed_regions); }
 
 // No wait for the release first: a button still held from the click that
 // opened help closes it as soon as it is shown.
 void show_help() {
-    show_menu_picture("help.lbm");
+    show_menu_picture(picture_names[help_picture]);
     int16_t x, y;
     wait_press(&x, &y);
 }
@@ -143,7 +109,7 @@ void draw_timer_value() {
 
 void draw_options_screen() {
     blackout_palette();
-    load_picture("option.lbm", work_picture, picture_palette);
+    load_picture(picture_names[option_picture], work_picture, picture_palette);
     draw_text("timer", 10, 102, work_picture);
     draw_text("difficulty", 10, 76, work_picture);
     draw_text("sounds", 10, 50, work_picture);
@@ -185,6 +151,42 @@ void options_screen() {
             case 5:
                 play_option_beep();
                 done = true;
+                break;
+            default:
+                break;
+        }
+        wait_release();
+    }
+}
+
+}  // namespace
+
+void choose_kind() {
+    show_menu_picture(picture_names[choose_menu_picture]);
+    show_pointer();
+    wait_release();
+    for (;;) {
+        int16_t x = 0, y = 0;
+        wait_press(&x, &y);
+        switch (hit_region(choose_regions, 7, x, y)) {
+            case 0:
+                current_kind = static_cast<int16_t>(pattern_menu() - 1);
+                return;
+            case 1:
+                current_kind = static_cast<int16_t>(clear_menu() + 4);
+                return;
+            case 2:
+                current_kind = static_cast<int16_t>(threed_menu() + 9);
+                return;
+            case 4:
+                shut_down();
+            case 5:
+                show_help();
+                show_menu_picture(picture_names[choose_menu_picture]);
+                break;
+            case 6:
+                options_screen();
+                show_menu_picture(picture_names[choose_menu_picture]);
                 break;
             default:
                 break;

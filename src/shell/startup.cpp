@@ -1,38 +1,18 @@
 #include "shell/startup.h"
 
-#include <cstdio>
-
 #include "cube/setup.h"
 #include "display/lettering.h"
 #include "display/platform.h"
 #include "display/screens.h"
 #include "flat/shapes.h"
 #include "input/mouse.h"
-#include "records/save_file.h"
 #include "records/series.h"
-#include "shell/exit_text.h"
-#include "shell/game_state.h"
 #include "shell/menus.h"
-#include "shell/random.h"
+#include "state/game_state.h"
+#include "state/random.h"
+#include "state/save_file.h"
 
 void seed_from_clock() { seed_random(static_cast<uint16_t>(clock_seconds() & 0xffff)); }
-
-void print_exit_text(const uint16_t *table, uint16_t seed) {
-    int16_t n = static_cast<int16_t>(table[0]);
-    seed_random(seed);
-    for (int16_t i = 1; i < n - 132; ++i) {
-        int16_t r = static_cast<int16_t>(next_random() & 255);
-        std::printf("%c", static_cast<unsigned char>((table[i] ^ r) & 255));
-    }
-}
-
-void shut_down() {
-    set_text_mode();
-    print_exit_text(exit_text.data(), exit_text_seed);
-    std::fflush(stdout);
-    if (write_save_file() != 0) std::fputs("pelmorix: the scores were not saved\n", stderr);
-    exit_program(0);
-}
 
 void run_game() {
     load_save_file();

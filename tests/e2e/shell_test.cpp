@@ -8,14 +8,14 @@
 #include "display/buffers.h"
 #include "display/lettering.h"
 #include "display/palette.h"
+#include "ending/exit_text.h"
 #include "pictures/archive.h"
-#include "shell/exit_text.h"
 #include "support/runner.h"
+#include "support/script.h"
 
 namespace {
 
 // The first menu is up well before this (the opening screens take about 13.1 s).
-constexpr int menu_ms = 14000;
 
 struct picture {
     std::vector<uint8_t> pixels = std::vector<uint8_t>(64000);
@@ -55,8 +55,6 @@ picture options_picture(const char *sounds, const char *difficulty_text, const c
     set_lettering_colours(p.palette.data());
     return p;
 }
-
-std::string at(int ms, const std::string &event) { return "at " + std::to_string(ms) + " " + event + "\n"; }
 
 const std::string quit = at(menu_ms + 5000, "click 600 195");
 

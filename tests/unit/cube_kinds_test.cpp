@@ -8,6 +8,7 @@
 
 #include "cube/drawing.h"
 #include "cube/kinds.h"
+#include "cube/kinds_test_seam.h"
 #include "cube/model.h"
 #include "cube/setup.h"
 #include "cube/unit_picture.h"
@@ -15,8 +16,8 @@
 #include "cube_test_support.h"
 #include "display/buffers.h"
 #include "pictures/archive.h"
-#include "shell/game_state.h"
-#include "shell/random.h"
+#include "state/game_state.h"
+#include "state/random.h"
 
 namespace {
 

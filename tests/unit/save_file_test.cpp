@@ -8,9 +8,8 @@
 #include <filesystem>
 #include <string>
 
-#include "records/save_file.h"
-#include "records/scores.h"
-#include "shell/game_state.h"
+#include "state/game_state.h"
+#include "state/save_file.h"
 #include "support/files.h"
 
 namespace fs = std::filesystem;

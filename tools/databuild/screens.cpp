@@ -8,6 +8,7 @@
 #include "art.h"
 #include "fail.h"
 #include "menus.h"
+#include "pictures/catalogue.h"
 #include "units.h"
 
 namespace {
@@ -214,14 +215,7 @@ static void make_unit_sheet(int unit, const art_sources &src, picture &pic) {
     draw_caption(src.captions, label, 2, 48, 2, 1, pic);
 }
 
-std::vector<std::string> archive_names() {
-    std::vector<std::string> names = {"orsid.lbm",  "title.lbm",   "credits.lbm", "time.lbm",
-                                      "choose.lbm", "pattern.lbm", "clear.lbm",   "threed.lbm",
-                                      "help.lbm",   "option.lbm",  "high.lbm",    "enter.lbm"};
-    for (int u = 4; u <= 17; u++) names.push_back("unit" + std::to_string(u) + ".lbm");
-    names.push_back("misc.lbm");
-    return names;
-}
+std::vector<std::string> archive_names() { return {std::begin(picture_names), std::end(picture_names)}; }
 
 void make_picture(const std::string &name, const art_sources &src, picture &pic) {
     if (name == "orsid.lbm") return make_logo_picture(src, pic);

@@ -5,14 +5,6 @@
 #include <cstring>
 #include <numbers>
 
-const projection unit_projection[unit_count] = {
-    {3, 100, 70, -25, 10, 0, -30, 70, 35}, {3, 100, 70, -25, 10, 0, -30, 70, 35}, {3, 100, 70, -25, 10, 0, -30, 70, 35},
-    {3, 100, 60, -22, 14, 0, -27, 65, 35}, {5, 80, 50, -8, 4, 0, -10, 37, 25},    {5, 80, 45, -8, 4, 0, -10, 43, 29},
-    {4, 100, 70, -10, 7, 0, -20, 47, 25},  {4, 100, 70, -10, 7, 0, -20, 47, 25},  {4, 100, 70, -10, 7, 0, -20, 53, 25},
-    {3, 100, 70, -25, 10, 0, -30, 70, 35}, {3, 100, 70, -25, 10, 0, -30, 70, 35}, {3, 100, 70, -25, 10, 0, -30, 70, 35},
-    {3, 100, 70, -25, 10, 0, -30, 70, 35}, {5, 80, 50, -8, 4, 0, -10, 37, 25},
-};
-
 const char *const unit_look_names[unit_count] = {
     "ball",    "block",  "gem",     "ring", "bead",   "die",     "drum",
     "pyramid", "planet", "cushion", "star", "bubble", "crystal", "jewel",
@@ -159,7 +151,7 @@ struct look_place {
 };
 
 look_place place_of(int unit) {
-    switch (unit_projection[unit].size) {
+    switch (unit_projection[unit].drawn_for) {
         case 3:
             return {unit == 3 ? 15.0 : 16.0, 20, 19};
         case 4:
@@ -206,7 +198,7 @@ void make_unit_picture(int unit, picture &pic) {
 void compose_cube(const picture &unit_pic, int unit, int size, const unsigned char lit[6][6][6], picture &out) {
     std::memset(out.pixels, 0, sizeof out.pixels);
     std::memcpy(out.palette, unit_pic.palette, sizeof out.palette);
-    const projection &p = unit_projection[unit];
+    const unit_record &p = unit_projection[unit];
     for (int i = 0; i < size; i++)
         for (int j = 0; j < size; j++)
             for (int k = 0; k < size; k++) {

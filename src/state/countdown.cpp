@@ -1,7 +1,7 @@
-#include "records/countdown.h"
+#include "state/countdown.h"
 
 #include "display/platform.h"
-#include "shell/game_state.h"
+#include "state/game_state.h"
 
 int16_t time_limit = 0;
 int16_t time_left = 0;

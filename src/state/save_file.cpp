@@ -1,13 +1,12 @@
-#include "records/save_file.h"
+#include "state/save_file.h"
 
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "display/platform.h"
-#include "records/scores.h"
-#include "shell/game_files.h"
-#include "shell/game_state.h"
+#include "state/game_files.h"
+#include "state/game_state.h"
 
 namespace {
 

@@ -1,5 +1,6 @@
-// The game's shared state: the chosen kind, the level of the series and the
-// settings. All signed 16-bit, as the save file and the generators expect.
+// The game's shared state: the chosen kind, the level of the series, the
+// settings (all signed 16-bit, as the save file and the generators expect),
+// the high scores and the player's name.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +14,16 @@ extern int16_t timer_on;    // 1 at start, never saved
 extern int16_t spare_setting_1;
 extern int16_t spare_setting_2;
 extern int16_t name_entered;
+
+// The high scores, index kind * 9 + difficulty * 3 + place (0 the best), and
+// the name typed last.
+struct score_entry {
+    char name[12];
+    int32_t value;
+};
+constexpr int score_entries = 135;
+extern score_entry score_table[score_entries];
+extern char player_name[12];
 
 // What a play loop returns.
 enum : int16_t { board_timed_out = 0, board_solved = 1, board_quit = 3 };

@@ -1,4 +1,4 @@
-#include "shell/random.h"
+#include "state/random.h"
 
 static uint32_t state;
 
