@@ -7,11 +7,16 @@
 
 const int16_t uniform_patterns[8] = {28, 29, 30, 31, 26, 27, 24, 25};
 const int16_t line_patterns[7] = {0, 1, 2, 34, 3, 4, 5};
+// 31 toggles exactly the cells that 29 does, so a layer of 31 over a layer
+// of 29 would behave the same: the layers choose among what the codes
+// toggle, each behaviour once, in the order of uniform_patterns.
+const int16_t layer_patterns[7] = {28, 29, 30, 26, 27, 24, 25};
 
 namespace {
 
 constexpr int16_t uniform_choices[3] = {2, 4, 8};
 constexpr int16_t line_choices[3] = {2, 4, 7};
+constexpr int16_t layer_choices[3] = {2, 3, 7};  // the stage's uniform codes, 31 counted with 29
 
 int16_t uniform_choice() { return uniform_patterns[random_below(uniform_choices[pattern_stage()])]; }
 
@@ -80,19 +85,19 @@ void set_up_ray_cube() {
     cube_reset(code);
 }
 
-// Every horizontal layer (fixed j) its own pattern, each differing from the
-// layer below it.
+// Every horizontal layer (fixed j) its own pattern, each toggling other
+// cells than the layer below it.
 void set_up_layer_cube() {
     choose_cube_size();
-    int16_t choices = uniform_choices[pattern_stage()];
+    int16_t choices = layer_choices[pattern_stage()];
     int16_t index = random_below(choices);
-    cube_reset(uniform_patterns[index]);
+    cube_reset(layer_patterns[index]);
     int16_t n = cube_state.size;
     for (int16_t j = 0; j < n; ++j) {
         if (j > 0)
             index = static_cast<int16_t>((index + 1 + random_below(static_cast<int16_t>(choices - 1))) % choices);
         for (int16_t i = 0; i < n; ++i)
-            for (int16_t k = 0; k < n; ++k) cube_state.pattern[i][j][k] = uniform_patterns[index];
+            for (int16_t k = 0; k < n; ++k) cube_state.pattern[i][j][k] = layer_patterns[index];
     }
 }
 

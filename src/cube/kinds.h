@@ -6,6 +6,9 @@
 // The neighbour and corner codes that kinds 12, 13 and 14 draw from; a board's
 // choice widens from the first two to all eight with level and difficulty.
 extern const int16_t uniform_patterns[8];
+// The uniform codes for kind 13's layers with each behaviour once (31, which
+// toggles what 29 does, left out): 2, 3 or 7 of them by stage.
+extern const int16_t layer_patterns[7];
 // Whole lines, the cross of three lines, then whole planes.
 extern const int16_t line_patterns[7];
 
