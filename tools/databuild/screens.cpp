@@ -159,6 +159,13 @@ const char *const back_sign[] = {"...#......", "..##......", ".#########", "####
 
 }  // namespace
 
+// The game's option rows, in mouse units across and rows down: the sounds,
+// difficulty and timer rows and "done options" (rows 3 and 4 do nothing).
+struct option_row {
+    int x1, y1, x2, y2;
+};
+const option_row acting_rows[4] = {{20, 50, 400, 66}, {20, 76, 400, 92}, {20, 102, 400, 118}, {20, 180, 400, 196}};
+
 void make_option_picture(const art_sources &src, picture &pic) {
     menu_palette(pic);
     draw_sky(pic, 29);
@@ -167,11 +174,18 @@ void make_option_picture(const art_sources &src, picture &pic) {
     // The game letters the rows and clears the values itself: all black.
     fill_rect(pic, 0, 44, picture_w, 156, 0);
     draw_line(pic, 0, 43, picture_w - 1, 43, border_colour);
-    for (int y : {70, 96, 122, 174}) draw_line(pic, 10, y, 300, y, panel_colour);
-    draw_sign(pic, speaker_sign, 8, 284, 54, cyan_colour);
-    draw_sign(pic, steps_sign, 8, 284, 80, orange_colour);
-    draw_sign(pic, clock_sign, 8, 285, 106, green_colour);
-    draw_sign(pic, back_sign, 8, 284, 184, gold_colour);
+    // Each row a frame just outside the pixels that answer a click (x 10-199,
+    // the rows between y1 and y2): a column apart from the labels at x 10,
+    // and above the row y1 that the game clears with each value.
+    for (const option_row &r : acting_rows) {
+        int left = r.x1 / 2 - 2, right = r.x2 / 2, top = r.y1 - 1, bottom = r.y2;
+        frame_rect(pic, left, top, right - left + 1, bottom - top + 1, border_colour);
+    }
+    // The signs at the row's end, right of the values' five cells (104-183).
+    draw_sign(pic, speaker_sign, 8, 187, 54, cyan_colour);
+    draw_sign(pic, steps_sign, 8, 187, 80, orange_colour);
+    draw_sign(pic, clock_sign, 8, 188, 106, green_colour);
+    draw_sign(pic, back_sign, 8, 187, 184, gold_colour);
 }
 
 void make_high_picture(const art_sources &src, picture &pic) {
