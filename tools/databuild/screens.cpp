@@ -106,13 +106,14 @@ void make_help_picture(const art_sources &src, picture &pic) {
         {"Every cell of a board is lit or dark.", 2},
         {"The goal: light every cell before the time runs out.", gold_colour},
         {"", 0},
-        {"Click a cell with the mouse: the cells of its shape", 2},
+        {"Click a cell with either button: the cells of its shape", 2},
         {"switch over, lit ones go dark and dark ones light up.", 2},
         {"Every puzzle has shapes of its own: watch each click.", 2},
         {"On the cube, click any cell of the pile the same way.", 2},
         {"", 0},
         {"Top left: the seconds left. Below: the board number.", 2},
-        {"Each lit board brings the next, a harder one.", 2},
+        {"Each lit board brings the next, a harder one:", 2},
+        {"after a lit board, click to go on.", gold_colour},
         {"", 0},
         {"Options: sounds on or off, difficulty (how mixed", 2},
         {"the boards start), timer (off: no clock, no scores).", 2},
@@ -122,15 +123,16 @@ void make_help_picture(const art_sources &src, picture &pic) {
         draw_caption_shadowed(src.captions, l.text, 14, y, l.colour, shadow_colour, 1, pic);
         y += *l.text ? 10 : 5;
     }
-    // The keys, and one click shown on a small board: before and after.
+    // The keys, which act only while a board is played (typed on a menu
+    // they are dropped), and one click shown on a small board.
     y += 6;
     draw_caption_shadowed(src.captions, "Q", 14, y, gold_colour, shadow_colour, 1, pic);
-    draw_caption_shadowed(src.captions, "gives up the board", 26, y, 2, shadow_colour, 1, pic);
+    draw_caption_shadowed(src.captions, "on a board: gives it up", 34, y, 2, shadow_colour, 1, pic);
     draw_caption_shadowed(src.captions, "Esc", 14, y + 12, gold_colour, shadow_colour, 1, pic);
-    draw_caption_shadowed(src.captions, "leaves the game", 34, y + 12, 2, shadow_colour, 1, pic);
+    draw_caption_shadowed(src.captions, "on a board: ends the game", 34, y + 12, 2, shadow_colour, 1, pic);
     flat_preview b;
     start_flat_preview(b, 5, 4, 53, 1);
-    int bx = 178, by = y - 4;
+    int bx = 196, by = y - 4;
     draw_flat_preview(pic, b, bx, by, 6);
     draw_pointer(pic, bx + 2 * 6 + 3, by + 1 * 6 + 3);
     draw_caption_centred(src.captions, "->", bx + 30 + 13, by + 8, gold_colour, shadow_colour, 1, pic);
