@@ -92,20 +92,29 @@ void show_help() {
     wait_press(&x, &y);
 }
 
+// The rows answer only from x 10 to 199, so the values stand where a click
+// on their last letter still reaches the row: five cells from x 104 hold
+// "medium", the widest, and end well before the row's sign.
+constexpr int16_t value_x = 104;
+constexpr int16_t value_cells = 5;
+
 void draw_sounds_value() {
-    fill_band(0, 150, 50, 5, work_picture);
-    draw_text(sounds_on ? "on" : "off", 150, 50, work_picture);
+    fill_band(0, value_x, 50, value_cells, work_picture);
+    draw_text(sounds_on ? "on" : "off", value_x, 50, work_picture);
 }
 
 void draw_difficulty_value() {
-    fill_band(0, 150, 76, 7, work_picture);
-    draw_text(difficulty == 2 ? "easy" : difficulty == 1 ? "medium" : "hard", 150, 76, work_picture);
+    fill_band(0, value_x, 76, value_cells, work_picture);
+    draw_text(difficulty == 2 ? "easy" : difficulty == 1 ? "medium" : "hard", value_x, 76, work_picture);
 }
 
 void draw_timer_value() {
-    fill_band(0, 150, 102, 5, work_picture);
-    draw_text(timer_on ? "on" : "off", 150, 102, work_picture);
+    fill_band(0, value_x, 102, value_cells, work_picture);
+    draw_text(timer_on ? "on" : "off", value_x, 102, work_picture);
 }
+
+
+}  // namespace
 
 void draw_options_screen() {
     blackout_palette();
@@ -120,6 +129,8 @@ void draw_options_screen() {
     set_lettering_colours(picture_palette);
     show_picture(work_picture, picture_palette);
 }
+
+namespace {
 
 void options_screen() {
     draw_options_screen();

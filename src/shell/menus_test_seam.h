@@ -18,3 +18,5 @@ extern const region option_rows[6];
 int16_t hit_region(const region *table, int16_t n, int16_t x, int16_t y);
 // The id of the option row under (x, y), or 6.
 int16_t hit_option_row(int16_t x, int16_t y);
+// Draws the options screen with the current values and shows it.
+void draw_options_screen();

@@ -46,12 +46,12 @@ picture options_picture(const char *sounds, const char *difficulty_text, const c
     draw_text("difficulty", 10, 76, p.pixels.data());
     draw_text("sounds", 10, 50, p.pixels.data());
     draw_text("done options", 10, 180, p.pixels.data());
-    fill_band(0, 150, 76, 7, p.pixels.data());
-    draw_text(difficulty_text, 150, 76, p.pixels.data());
-    fill_band(0, 150, 50, 5, p.pixels.data());
-    draw_text(sounds, 150, 50, p.pixels.data());
-    fill_band(0, 150, 102, 5, p.pixels.data());
-    draw_text(timer, 150, 102, p.pixels.data());
+    fill_band(0, 104, 76, 5, p.pixels.data());
+    draw_text(difficulty_text, 104, 76, p.pixels.data());
+    fill_band(0, 104, 50, 5, p.pixels.data());
+    draw_text(sounds, 104, 50, p.pixels.data());
+    fill_band(0, 104, 102, 5, p.pixels.data());
+    draw_text(timer, 104, 102, p.pixels.data());
     set_lettering_colours(p.palette.data());
     return p;
 }

@@ -25,7 +25,7 @@ const at = {
   middle: [320, 100]
 };
 // Where the options screen draws its values, in pixels.
-const value = { sounds: [150, 50], difficulty: [150, 76], timer: [150, 102] };
+const value = { sounds: [104, 50], difficulty: [104, 76], timer: [104, 102] };
 
 function lettering(palette) {
   const p = palette.slice();
@@ -181,7 +181,7 @@ async function main() {
   const showing = (threshold = 0.98) => page.evaluate((t) => window.__test.showing(t), threshold);
   const match = (name) => page.evaluate((n) => window.__test.match(n), name);
   const crop = (x, y, w, h) => page.evaluate(([a, b, c, d]) => window.__test.crop(a, b, c, d), [x, y, w, h]);
-  const valueCrop = (which) => crop(value[which][0], value[which][1], 112, 16);
+  const valueCrop = (which) => crop(value[which][0], value[which][1], 80, 16);
   const frameCrop = () => crop(0, 0, 320, 200);
 
   async function waitFor(what, predicate, timeoutMs) {

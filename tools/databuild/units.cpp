@@ -163,6 +163,15 @@ look_place place_of(int unit) {
 
 }  // namespace
 
+// The tint scales the lit colours by their green level, and a board can
+// come out as dark as half-strength blue; the dark colours stay as drawn.
+// So the lit look keeps to the upper greens, edges included, and the dark
+// look is a dim grey with only a trace of the shading: every lit cell, and
+// every sliver of one at the back of a pile, stays well brighter than a
+// dark one under any hue, yet a dark cell still shows on the black.
+constexpr double lit_floor = 0.68;  // the lit look's darkest green, of 63
+constexpr rgb dark_low = {2, 2, 3}, dark_high = {7, 7, 8};
+
 void make_unit_picture(int unit, picture &pic) {
     clear_picture(pic);
     set_colour(pic, 1, {46, 46, 46});  // the counters stay light on the board
@@ -170,8 +179,7 @@ void make_unit_picture(int unit, picture &pic) {
         int g = static_cast<int>(std::lround(i * 63.0 / (lit_count - 1)));
         set_colour(pic, lit_first + i, {g, g, g});
     }
-    set_ramp(pic, dark_first, dark_count / 2, {2, 3, 6}, {12, 13, 20});
-    set_ramp(pic, dark_first + dark_count / 2, dark_count / 2, {12, 13, 20}, {30, 31, 38});
+    set_ramp(pic, dark_first, dark_count, dark_low, dark_high);
 
     look_place at = place_of(unit);
     const int samples = 4;
@@ -187,9 +195,9 @@ void make_unit_picture(int unit, picture &pic) {
                 }
             if (hits * 2 < samples * samples) continue;
             double v = sum / hits;
-            pic.pixels[y * picture_w + x] = static_cast<uint8_t>(lit_first + std::lround(v * (lit_count - 1)));
-            // The dark look keeps the shape but only a glimmer of the light.
-            double dark = 0.18 + 0.55 * v;
+            double lit = lit_floor + (1 - lit_floor) * v;
+            pic.pixels[y * picture_w + x] = static_cast<uint8_t>(lit_first + std::lround(lit * (lit_count - 1)));
+            double dark = 0.2 + 0.8 * v;
             pic.pixels[y * picture_w + x + sprite_size] =
                 static_cast<uint8_t>(dark_first + std::lround(dark * (dark_count - 1)));
         }
