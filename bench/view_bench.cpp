@@ -46,6 +46,10 @@ BENCHMARK_CAPTURE(view_frame, fast_1280x960, render_view, 1280, 960)->Unit(bench
 BENCHMARK_CAPTURE(view_frame, reference_3840x2160, reference_render_view, 3840, 2160)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(view_frame, plain_3840x2160, render_view_plain, 3840, 2160)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(view_frame, fast_3840x2160, render_view, 3840, 2160)->Unit(benchmark::kMicrosecond);
+// Full screen on a 1920 x 1080 monitor: 1440 x 1080, 4.5 times across, so
+// columns blend too.
+BENCHMARK_CAPTURE(view_frame, reference_1920x1080, reference_render_view, 1920, 1080)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(view_frame, fast_1920x1080, render_view, 1920, 1080)->Unit(benchmark::kMicrosecond);
 // A window whose scale blends on both axes.
 BENCHMARK_CAPTURE(view_frame, reference_1000x750, reference_render_view, 1000, 750)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(view_frame, fast_1000x750, render_view, 1000, 750)->Unit(benchmark::kMicrosecond);

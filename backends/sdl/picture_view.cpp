@@ -64,14 +64,12 @@ void plan_axis(int source, int destination, axis_plan &plan) {
         plan.first[d] = static_cast<int16_t>(i / multiple);
         plan.weight[d] = next / multiple != i / multiple ? static_cast<uint16_t>(f) : 0;
     }
-    plan.runs = 0;
+    plan.mixes = 0;
     for (int d = 0; d < destination; ++d) {
-        bool joins = d > 0 && !plan.weight[d] && !plan.weight[d - 1] && plan.first[d - 1] == plan.first[d];
-        if (!joins) plan.run_start[plan.runs++] = static_cast<int16_t>(d);
-        plan.run_of[d] = static_cast<int16_t>(plan.runs - 1);
+        plan.mixes_before[d] = static_cast<int16_t>(plan.mixes);
+        if (plan.weight[d]) plan.mixed[plan.mixes++] = static_cast<int16_t>(d);
     }
-    plan.run_start[plan.runs] = static_cast<int16_t>(destination);
-    plan.whole = plan.runs == source && destination % source == 0 ? destination / source : 0;
+    plan.whole = plan.mixes == 0 && destination % source == 0 ? destination / source : 0;
 }
 
 namespace {
@@ -84,19 +82,25 @@ inline uint32_t blend(uint32_t a, uint32_t b, uint32_t w) {
 
 #if defined(__SSE2__)
 // Four pixels of blend(): each byte widened to 16 bits, where a * (256 - w)
-// + b * w still fits (at most 255 * 256).
-inline __m128i blend4(__m128i a, __m128i b, __m128i keep, __m128i take) {
+// + b * w still fits (at most 255 * 256). The weights come in 16-bit lanes,
+// four a pixel: pixels 0 and 1 in the low pair, 2 and 3 in the high.
+inline __m128i blend4_each(__m128i a, __m128i b, __m128i keep_low, __m128i take_low, __m128i keep_high,
+                           __m128i take_high) {
     const __m128i zero = _mm_setzero_si128();
-    __m128i lo = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(a, zero), keep),
-                               _mm_mullo_epi16(_mm_unpacklo_epi8(b, zero), take));
-    __m128i hi = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(a, zero), keep),
-                               _mm_mullo_epi16(_mm_unpackhi_epi8(b, zero), take));
+    __m128i lo = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(a, zero), keep_low),
+                               _mm_mullo_epi16(_mm_unpacklo_epi8(b, zero), take_low));
+    __m128i hi = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(a, zero), keep_high),
+                               _mm_mullo_epi16(_mm_unpackhi_epi8(b, zero), take_high));
     return _mm_packus_epi16(_mm_srli_epi16(lo, 8), _mm_srli_epi16(hi, 8));
+}
+
+inline __m128i blend4(__m128i a, __m128i b, __m128i keep, __m128i take) {
+    return blend4_each(a, b, keep, take, keep, take);
 }
 #endif
 
-// Columns dx0..dx1 - 1 of one source row scaled across, at out[dx0]...; a
-// run of one colour may be filled three pixels past dx1.
+// Columns dx0..dx1 - 1 of one source row scaled across, at out[dx0]...;
+// a whole multiple may fill up to 11 pixels past dx1.
 template <bool wide>
 void scale_row(const uint8_t *row, const uint32_t *lookup, const axis_plan &across, int dx0, int dx1, uint32_t *out) {
 #if defined(__SSE2__)
@@ -112,26 +116,50 @@ void scale_row(const uint8_t *row, const uint32_t *lookup, const axis_plan &acro
         return;
     }
 #endif
-    for (int r = across.run_of[dx0]; r < across.runs && across.run_start[r] < dx1; ++r) {
-        int start = across.run_start[r];
-        int a = std::max(start, dx0), b = std::min<int>(across.run_start[r + 1], dx1);
-        int s = across.first[start];
-        uint32_t c = lookup[row[s]];
-        if (across.weight[start]) {
-            out[a] = blend(c, lookup[row[s + 1]], across.weight[start]);
-            continue;
-        }
+    // Runs here are a pixel or two long: cheaper to give every pixel its
+    // source's colour, then mix the few that are mixed.
+    uint32_t colours[320];
+    int s0 = across.first[dx0], s1 = std::min(across.first[dx1 - 1] + 2, 320);
+    for (int s = s0; s < s1; ++s) colours[s] = lookup[row[s]];
+    for (int d = dx0; d < dx1; ++d) out[d] = colours[across.first[d]];
+    int i = across.mixes_before[dx0];
+    const int end = dx1 < across.size ? across.mixes_before[dx1] : across.mixes;
 #if defined(__SSE2__)
-        if constexpr (wide) {
-            // One store covers the runs of scales up to 4; the loop only
-            // turns for larger ones.
-            __m128i v = _mm_set1_epi32(static_cast<int>(c));
-            _mm_storeu_si128(reinterpret_cast<__m128i *>(out + a), v);
-            for (int d = a + 4; d < b; d += 4) _mm_storeu_si128(reinterpret_cast<__m128i *>(out + d), v);
-            continue;
+    if constexpr (wide) {
+        // Four mixed pixels at a time, each with its own weight.
+        for (; i + 4 <= end; i += 4) {
+            const int16_t *d = across.mixed + i;
+            int s[4];
+            uint16_t w[4];
+            for (int j = 0; j < 4; ++j) {
+                s[j] = across.first[d[j]];
+                w[j] = across.weight[d[j]];
+            }
+            __m128i a = _mm_setr_epi32(static_cast<int>(colours[s[0]]), static_cast<int>(colours[s[1]]),
+                                       static_cast<int>(colours[s[2]]), static_cast<int>(colours[s[3]]));
+            __m128i b = _mm_setr_epi32(static_cast<int>(colours[s[0] + 1]), static_cast<int>(colours[s[1] + 1]),
+                                       static_cast<int>(colours[s[2] + 1]), static_cast<int>(colours[s[3] + 1]));
+            const __m128i take_low =
+                _mm_set_epi16(static_cast<int16_t>(w[1]), static_cast<int16_t>(w[1]), static_cast<int16_t>(w[1]),
+                              static_cast<int16_t>(w[1]), static_cast<int16_t>(w[0]), static_cast<int16_t>(w[0]),
+                              static_cast<int16_t>(w[0]), static_cast<int16_t>(w[0]));
+            const __m128i take_high =
+                _mm_set_epi16(static_cast<int16_t>(w[3]), static_cast<int16_t>(w[3]), static_cast<int16_t>(w[3]),
+                              static_cast<int16_t>(w[3]), static_cast<int16_t>(w[2]), static_cast<int16_t>(w[2]),
+                              static_cast<int16_t>(w[2]), static_cast<int16_t>(w[2]));
+            const __m128i full = _mm_set1_epi16(256);
+            __m128i r =
+                blend4_each(a, b, _mm_sub_epi16(full, take_low), take_low, _mm_sub_epi16(full, take_high), take_high);
+            for (int j = 0; j < 4; ++j) {
+                out[d[j]] = static_cast<uint32_t>(_mm_cvtsi128_si32(r));
+                r = _mm_srli_si128(r, 4);
+            }
         }
+    }
 #endif
-        for (int d = a; d < b; ++d) out[d] = c;
+    for (; i < end; ++i) {
+        int d = across.mixed[i], s = across.first[d];
+        out[d] = blend(colours[s], colours[s + 1], across.weight[d]);
     }
 }
 

@@ -23,19 +23,17 @@ void window_to_mouse(const view_rect &r, int x, int y, int16_t *mouse_x, int16_t
 // source, then linear down to the destination, so every source pixel covers
 // the same number of whole destination pixels give or take a blended edge.
 // Destination pixel d shows source pixel first[d], mixed with the next one
-// by weight[d] / 256. The same as runs, which drawing walks without looking
-// a pixel at a time: run r covers run_start[r] .. run_start[r + 1] - 1, all
-// showing the same source pixel unmixed, or is one mixed pixel; run_of[d]
-// is the run that d is in. When every source pixel shows as the same number
-// of whole pixels, that number is whole (else 0).
+// by weight[d] / 256. When every source pixel shows as the same number of
+// whole pixels, that number is whole (else 0). The mixed pixels, in order,
+// are mixed[0 .. mixes - 1]; mixes_before[d] counts those left of d.
 struct axis_plan {
     int size = 0;
     int16_t first[4096];
     uint16_t weight[4096];
     int whole = 0;
-    int runs = 0;
-    int16_t run_start[4097];
-    int16_t run_of[4096];
+    int mixes = 0;
+    int16_t mixed[4096];
+    int16_t mixes_before[4096];
 };
 constexpr int max_view_size = 4096;
 void plan_axis(int source, int destination, axis_plan &plan);
