@@ -107,6 +107,7 @@ void handle(const SDL_Event &e) {
                     break;
                 case SDL_WINDOWEVENT_EXPOSED:
                     ws->redraw_all = true;
+                    ws->send_all = true;
                     break;
                 default:
                     break;

@@ -91,10 +91,12 @@ void present() {
         SDL_Rect to = dirty;
         SDL_BlitSurface(ws->canvas, &from, ws->surface, &to);
     }
-    if (ws->redraw_all)
+    // Only the picture goes to the server, unless the bars must go too.
+    if (ws->send_all)
         SDL_UpdateWindowSurface(ws->window);
     else
         SDL_UpdateWindowSurfaceRects(ws->window, &dirty, 1);
+    ws->send_all = false;
     std::memcpy(ws->presented, ws->composed, sizeof ws->presented);
     int64_t spent = thread_cpu_us() - started;
     ws->presents[ws->redraw_all ? 1 : 0] += 1;

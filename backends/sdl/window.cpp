@@ -78,6 +78,7 @@ void size_view() {
         ws->canvas = SDL_CreateRGBSurfaceWithFormat(0, ws->view.w, ws->view.h, 32, SDL_PIXELFORMAT_XRGB8888);
     SDL_FillRect(ws->surface, nullptr, SDL_MapRGB(ws->surface->format, 0, 0, 0));
     ws->redraw_all = true;
+    ws->send_all = true;
 }
 
 // The next retrace start, from the clock the game anchored.

@@ -30,6 +30,7 @@ struct window_side {
     uint8_t lookup_colours[768] = {};
     uint8_t lookup_mask = 0;
     bool redraw_all = true;
+    bool send_all = true;  // the bars too: the window is new, resized or was covered
 
     bool pointer_moved = false;
     int64_t pointer_due = 0;
