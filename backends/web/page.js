@@ -391,6 +391,8 @@ var pelmorix = (function () {
       gain.connect(audio.destination);
       sound = { context: audio, gain: gain, wave: null, base: null, last: 0, quiet: false, resuming: false,
         quietTimer: null };
+      // Started by the player's gesture, it may resume later without one.
+      quietLater(0, 0);
     } catch (e) {
       sound = null;
     }

@@ -398,11 +398,14 @@ async function main() {
     await waitForPicture('option.lbm', 0.85);
     await settled();
     check(await valueCrop('difficulty') === firstValues.easy, 'not easy to begin with');
-    // Two clicks at once: the first changes the difficulty and beeps, and
-    // that wait loses the second, as the PC loses a click it never looked at.
-    const twice = [...clickAt(at.difficulty), ...clickAt(at.difficulty)];
-    for (const wanted of ['medium', 'hard']) {
-      await page.evaluate((events) => window.__test.burst(events), twice);
+    // Two clicks, at once or the second during the beep of the first: the
+    // first changes the difficulty and beeps, and that wait loses the second,
+    // as the PC loses a click it never looked at.
+    for (const [later, wanted] of [[0, 'medium'], [80, 'hard']]) {
+      await page.evaluate(([events, ms]) => {
+        window.__test.burst(events);
+        setTimeout(() => window.__test.burst(events), ms);
+      }, [clickAt(at.difficulty), later]);
       await page.waitForTimeout(600);
       await settled();
       check(await valueCrop('difficulty') === firstValues[wanted], `two clicks at once did not give ${wanted}`);
