@@ -43,8 +43,8 @@ struct machine {
     uint32_t last_clock = 0;
     uint64_t input_seen = 0;
 
-    // The last wait_ms: when it returned and how late.
-    int64_t wait_returned = -1000000, wait_overrun = 0;
+    // The last wait_ms: when it returned and when it was due.
+    int64_t wait_returned = -1000000, wait_deadline = 0;
 
     // The session as a runner script.
     std::FILE *record = nullptr;
@@ -384,11 +384,14 @@ void wait_ms(int ms) {
     note_work(pc->gate);
     if (ms <= 0) return;
     int64_t now = host_now_us(), length = static_cast<int64_t>(ms) * 1000;
-    // A wait that follows the last one at once (a sweep of tones) makes up
-    // for the time by which that one ended late, so the whole keeps its
-    // length on a host that cannot wake to the microsecond.
+    // A wait that follows the last one at once (a sweep of tones) continues
+    // its timeline: one that ended late, on a host that cannot wake to the
+    // microsecond or ran something else meanwhile, makes the next ones
+    // shorter, so the whole keeps its length. More than 20 ms behind, it
+    // starts afresh rather than rush what follows.
     int64_t deadline = now + length;
-    if (now - pc->wait_returned < 300) deadline -= std::min(pc->wait_overrun, length);
+    if (now - pc->wait_returned < 300 && pc->wait_deadline + length > now - 20000)
+        deadline = pc->wait_deadline + length;
     for (;;) {
         check_frame(now);
         if (now >= deadline || quit_flag.load()) break;
@@ -396,7 +399,7 @@ void wait_ms(int ms) {
         now = host_now_us();
     }
     pc->wait_returned = now;
-    pc->wait_overrun = std::max<int64_t>(0, now - deadline);
+    pc->wait_deadline = deadline;
     std::lock_guard<std::mutex> hold(input_lock);
     forget_button_changes(mouse);
 }
