@@ -56,7 +56,8 @@ std::chrono::steady_clock::time_point time_at(int64_t us);
 void wake_window();
 
 // Connects to the display and makes the (still hidden) window; false with a
-// message on standard error when there is no display.
-bool open_desktop();
+// message on standard error when there is no display. A full-screen window
+// covers the whole desktop from the first picture.
+bool open_desktop(bool fullscreen);
 // The window thread's loop, on the main thread: ends only through exit.
 [[noreturn]] void run_window_thread();

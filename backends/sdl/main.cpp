@@ -5,9 +5,13 @@
 #include <sys/prctl.h>
 
 #include <csignal>
+#include <cstdio>
 #include <thread>
 
+#include "command_line.h"
 #include "desktop.h"
+#include "file_places.h"
+#include "host_files.h"
 #include "shell/startup.h"
 
 namespace {
@@ -26,9 +30,21 @@ void on_signal(int sig) {
 // allocations until the process ends, by design.
 extern "C" const char *__lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
 
-int main() {
+int main(int argc, char **argv) {
+    command_line command;
+    if (parse_command_line(argc, argv, command) != 0) {
+        std::fprintf(stderr, "pelmorix: %s (try pelmorix --help)\n", command.error.c_str());
+        return 2;
+    }
+    if (command.help || command.version) {
+        std::fputs(command.help ? usage_text() : "pelmorix " PELMORIX_VERSION "\n", stdout);
+        return 0;
+    }
+    file_places places = settle_file_places(command.data_folder.c_str(), PELMORIX_INSTALLED_DATA);
+    host_data_folder = places.data_folder;
+    host_data_places = places.looked;
     SDL_SetMainReady();
-    if (!open_desktop()) return 1;
+    if (!open_desktop(command.fullscreen)) return 1;
     struct sigaction action = {};
     action.sa_handler = on_signal;
     sigemptyset(&action.sa_mask);

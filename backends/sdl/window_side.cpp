@@ -483,7 +483,7 @@ void serve_request() {
 
 }  // namespace
 
-bool open_desktop() {
+bool open_desktop(bool fullscreen) {
     ws->report_timing = std::getenv("PELMORIX_TIMING") != nullptr;
     // The window's own pixels, not a texture through a GPU driver: the
     // picture is small and a software GL stack costs far more than it saves.
@@ -513,8 +513,9 @@ bool open_desktop() {
     int w = 960, h = 720;
     SDL_DisplayMode mode;
     if (SDL_GetDesktopDisplayMode(0, &mode) == 0) first_window_size(mode.w, mode.h, &w, &h);
-    ws->window = SDL_CreateWindow("Pelmorix", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
-                                  SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+    ws->window =
+        SDL_CreateWindow("Pelmorix", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                         SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
     if (!ws->window) {
         std::fprintf(stderr, "pelmorix: cannot open a window (%s)\n", SDL_GetError());
         SDL_Quit();

@@ -22,11 +22,11 @@ static void chunk(std::vector<uint8_t> &out, const char *tag, const std::vector<
     put32(out, crc_of(&out[start], out.size() - start) ^ 0xffffffffu);
 }
 
-bool write_png(const std::string &path, int w, int h, const std::vector<uint8_t> &rgb) {
+bool write_png(const std::string &path, int w, int h, const std::vector<uint8_t> &rgb, int channels) {
     std::vector<uint8_t> raw;
     for (int y = 0; y < h; y++) {
         raw.push_back(0);  // no filter
-        raw.insert(raw.end(), rgb.begin() + y * w * 3, rgb.begin() + (y + 1) * w * 3);
+        raw.insert(raw.end(), rgb.begin() + y * w * channels, rgb.begin() + (y + 1) * w * channels);
     }
     std::vector<uint8_t> z = {0x78, 0x01};
     uint32_t a = 1, b = 0;
@@ -49,7 +49,7 @@ bool write_png(const std::string &path, int w, int h, const std::vector<uint8_t>
     std::vector<uint8_t> ihdr;
     put32(ihdr, static_cast<uint32_t>(w));
     put32(ihdr, static_cast<uint32_t>(h));
-    ihdr.insert(ihdr.end(), {8, 2, 0, 0, 0});
+    ihdr.insert(ihdr.end(), {8, static_cast<uint8_t>(channels == 4 ? 6 : 2), 0, 0, 0});
     chunk(out, "IHDR", ihdr);
     chunk(out, "IDAT", z);
     chunk(out, "IEND", {});
