@@ -5,25 +5,10 @@ set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 root="$(cd "$here/../.." && pwd)"
 
-packages=(chromium)
-# Node.js with npm: Debian's, unless the machine has one already.
-command -v npm >/dev/null || packages+=(nodejs npm)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-done
-if ((${#missing[@]})); then
-  if [ "$(id -u)" -ne 0 ]; then
-    echo "the web tests need these Debian packages; run:"
-    echo "  sudo apt-get update && sudo apt-get install -y ${missing[*]}"
-    echo "0 passed, 1 failed"
-    exit 1
-  fi
-  export DEBIAN_FRONTEND=noninteractive
-  if ! apt-get install -y --no-install-recommends "${missing[@]}"; then
-    apt-get update
-    apt-get install -y --no-install-recommends "${missing[@]}"
-  fi
+source "$root/tools/debian_packages.sh"
+if ! need_packages "the web tests" "${web_test_packages[@]}"; then
+  echo "0 passed, 1 failed"
+  exit 1
 fi
 
 if ! "$root/web" -DPELMORIX_WERROR=ON; then

@@ -1,4 +1,4 @@
-// A plain PNG writer (stored, uncompressed) for the contact sheet and the icons.
+// A plain PNG writer for the contact sheet and the icons.
 #pragma once
 
 #include <cstdint>
