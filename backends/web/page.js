@@ -174,21 +174,29 @@ var pelmorix = (function () {
 
   // --- the page's layout: the canvas at 4:3, as large as the window allows ---
 
-  // The full-screen button sits beside the picture when there is room, and
-  // otherwise over its top right corner, where the first menu has nothing
-  // to click.
+  // The full-screen button never covers the picture: it sits beside it, or
+  // below it, and where the window leaves no room for it either way the
+  // picture gives up the room (a strip of 40 px on its right or at its foot,
+  // whichever keeps it larger). In full screen the button is hidden.
+  var BUTTON_ROOM = 40;
   function layout() {
     var w = window.innerWidth, h = window.innerHeight;
     var width = Math.min(w, Math.floor(h * 4 / 3));
+    var full = !!document.fullscreenElement;
+    if (!full && w - width < 2 * BUTTON_ROOM && h - Math.floor(width * 3 / 4) < 2 * BUTTON_ROOM) {
+      var narrower = Math.min(w - 2 * BUTTON_ROOM, Math.floor(h * 4 / 3));
+      var lower = Math.min(w, Math.floor((h - 2 * BUTTON_ROOM) * 4 / 3));
+      width = Math.max(0, narrower, lower);
+    }
     var height = Math.floor(width * 3 / 4);
     var left = Math.floor((w - width) / 2), top = Math.floor((h - height) / 2);
     canvas.style.width = width + 'px';
     canvas.style.height = height + 'px';
     canvas.style.left = left + 'px';
     canvas.style.top = top + 'px';
-    var beside = left >= 40, below = !beside && top >= 40;
-    fullscreenButton.style.top = below ? '' : '6px';
-    fullscreenButton.style.bottom = below ? '6px' : '';
+    var beside = left >= BUTTON_ROOM;
+    fullscreenButton.style.top = beside ? '6px' : '';
+    fullscreenButton.style.bottom = beside ? '' : '6px';
   }
   window.addEventListener('resize', layout);
   layout();

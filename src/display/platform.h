@@ -62,3 +62,11 @@ int quit_requested();
 // the host to put a written file's bytes on the disk before the game renames
 // it into place; 0 when it did.
 int commit_file(std::FILE *file);
+
+// Where the picture archive and the shape table are read from: a folder
+// ending in '/', or "" for the current folder. The save file is always in
+// the current folder; the host chooses both before the game starts.
+const char *data_folder();
+// The places the host looked for those files, one line for the message
+// about a missing one; "" when it looked in the current folder only.
+const char *data_places();
