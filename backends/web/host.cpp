@@ -9,7 +9,7 @@
 EM_JS(int, web_advance_clock, (int ms), { return pelmorix.advanceClock(ms); });
 EM_ASYNC_JS(void, web_sleep, (int ms), { await pelmorix.sleep(ms); });
 EM_JS(uint32_t, web_seconds, (), { return pelmorix.seconds(); });
-EM_JS(void, web_note_commit, (int fd), { pelmorix.noteCommit(fd); });
+EM_JS(int, web_commit, (int fd), { return pelmorix.commit(fd); });
 EM_ASYNC_JS(void, web_start, (), { await pelmorix.start(); });
 EM_ASYNC_JS(void, web_exit, (int status), { await pelmorix.exit(status); });
 
@@ -46,19 +46,19 @@ uint32_t clock_seconds() {
 // A page has no window to close: the game ends through its own quit.
 int quit_requested() { return 0; }
 
-// The save reaches the browser's storage here at the latest; the page then
-// shows the text screen and offers to start again.
+// The save is in the browser's storage already (commit_file); the page shows
+// the text screen and offers to start again.
 void exit_program(int status) {
     std::fflush(stdout);
     std::fflush(stderr);
     for (;;) web_exit(status);
 }
 
-// The page keeps the file once the game has renamed it into place.
+// The page's store takes the save's bytes at once, so nothing is pending when
+// the tab is closed; a store that refuses them is a save that failed.
 int commit_file(std::FILE *file) {
     if (std::fflush(file) != 0) return -1;
-    web_note_commit(fileno(file));
-    return 0;
+    return web_commit(fileno(file));
 }
 
 void start_host() { web_start(); }

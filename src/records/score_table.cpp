@@ -4,6 +4,7 @@
 #include "display/screens.h"
 #include "input/mouse.h"
 #include "pictures/archive.h"
+#include "records/save_file.h"
 #include "records/scores.h"
 #include "shell/game_state.h"
 
@@ -59,4 +60,5 @@ void record_score() {
     for (int i = 2; i > place; --i) copy_entry(score_table[group + i], score_table[group + i - 1]);
     copy_name(score_table[group + place].name, player_name);
     score_table[group + place].value = result;
+    write_save_file();  // a checkpoint: the new entry outlives a closed window or tab
 }
