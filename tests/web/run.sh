@@ -39,4 +39,19 @@ have=$(node -p "require('playwright-core/package.json').version" 2>/dev/null || 
 if [ "$wanted" != "$have" ]; then
   npm ci --no-audit --no-fund >/dev/null
 fi
-node page_test.js "$root/${PELMORIX_WEB_BUILD:-build-web}" "$root/${PELMORIX_WEBHOST_BUILD:-build-webhost}/data"
+# Each suite prints its own count last; the counts are added into one line.
+passed=0 failed=0
+for suite in page_test.js storage_test.js; do
+  counts=$(mktemp)
+  node "$suite" "$root/${PELMORIX_WEB_BUILD:-build-web}" "$root/${PELMORIX_WEBHOST_BUILD:-build-webhost}/data" |
+    awk -v counts="$counts" '/^[0-9]+ passed, [0-9]+ failed$/ { print > counts; next } { print; fflush() }' || true
+  if read -r p _ f _ <"$counts"; then
+    passed=$((passed + p)) failed=$((failed + f))
+  else
+    echo "FAIL $suite ended without its count"
+    failed=$((failed + 1))
+  fi
+  rm -f "$counts"
+done
+echo "$passed passed, $failed failed"
+((failed == 0))
