@@ -283,8 +283,9 @@ var pelmorixStorage = (function () {
     var stream = FS.getStream(fd);
     var node = stream && stream.node;
     var bytes = null;
+    // The file's node holds its bytes even when its name is already gone.
     if (node && node.contents && typeof node.usedBytes === 'number')
-      bytes = new Uint8Array(node.contents.subarray ? node.contents.subarray(0, node.usedBytes) : node.contents);
+      bytes = Uint8Array.from(node.contents.slice(0, node.usedBytes));
     else if (stream && stream.path)
       bytes = fileBytes(stream.path);
     if (!bytes || bytes.length !== SAVE_SIZE) {
