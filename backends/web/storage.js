@@ -64,6 +64,10 @@ var pelmorixStorage = (function () {
     if (forMs) noteTimer = setTimeout(function () { unsay(kind); }, forMs);
   }
 
+  function sayUnreadable() {
+    say('heal', 'The stored scores could not be read: the game starts from the defaults.', 15000);
+  }
+
   function unsay(kind) {
     if (!note || noteKind !== kind) return;
     note.hidden = true;
@@ -217,7 +221,7 @@ var pelmorixStorage = (function () {
     if (contents instanceof ArrayBuffer) contents = new Uint8Array(contents);
     if (ArrayBuffer.isView(contents) && contents.byteLength === SAVE_SIZE)
       bytes = new Uint8Array(contents.buffer.slice(contents.byteOffset, contents.byteOffset + SAVE_SIZE));
-    return { bytes: bytes, done: true };
+    return { bytes: bytes, done: true, unusable: !bytes && value !== undefined && value !== null };
   }
 
   function dropOldDatabase() {
@@ -258,7 +262,7 @@ var pelmorixStorage = (function () {
         store.removeItem(RECORD);
       } catch (e) { /* the first save replaces it */ }
       console.warn('pelmorix: the stored save could not be used and was set aside as ' + SET_ASIDE);
-      say('heal', 'The stored scores could not be read: the game starts from the defaults.', 15000);
+      sayUnreadable();
       return;
     }
     // Nothing stored yet: a save from an earlier page is carried over once.
@@ -272,6 +276,7 @@ var pelmorixStorage = (function () {
       putFile(old.bytes);
       if (store && keep(old.bytes) === null) dropOldDatabase();
     } else if (old.done) {
+      if (old.unusable) sayUnreadable();
       dropOldDatabase();
     }
   };

@@ -358,8 +358,12 @@ async function main() {
         } else if (migrated) {
           check(state.saveFile === oldSave.toString('base64'), 'the old save was not carried over');
           check(await page.stored() === record(oldSave), 'the old save was not stored');
+          check(state.note === null, 'a word on the page: ' + state.note);
         } else {
           check(state.saveFile === null && await page.stored() === null, 'something was taken from the old database');
+          // Only a record that was there and could not be read is worth a word.
+          const word = /could not be read/.test(state.note || '');
+          check(word === !!c.old.value, (word ? 'a word on the page: ' : 'no word on the page: ') + state.note);
         }
         check(!(await oldDatabaseLeft(page.page)), 'the old database is still there');
         // The next save stores a sane record: the defaults, or what was carried over.
