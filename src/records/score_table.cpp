@@ -5,6 +5,7 @@
 #include "input/mouse.h"
 #include "pictures/archive.h"
 #include "pictures/catalogue.h"
+#include "state/save_file.h"
 #include "records/scores.h"
 #include "state/game_state.h"
 
@@ -57,4 +58,5 @@ void record_score() {
     for (int i = 2; i > place; --i) copy_entry(score_table[group + i], score_table[group + i - 1]);
     copy_name(score_table[group + place].name, player_name);
     score_table[group + place].value = result;
+    write_save_file();  // a checkpoint: the new entry outlives a closed window or tab
 }

@@ -11,6 +11,7 @@
 #include "pictures/catalogue.h"
 #include "shell/menus_test_seam.h"
 #include "state/game_state.h"
+#include "state/save_file.h"
 
 // x in mouse units (two a pixel column), y in rows; borders belong to no
 // region.
@@ -168,6 +169,7 @@ void options_screen() {
         }
         wait_release();
     }
+    write_save_file();  // a checkpoint of the settings
 }
 
 }  // namespace
