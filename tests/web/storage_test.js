@@ -21,7 +21,7 @@ const OLD_DATABASE = '/pelmorix-saved';
 // Mouse units on the first menu, the clear menu and the options screen.
 const at = {
   options: [55, 193], clear: [436, 46], firstKind: [144, 34], quit: [592, 192],
-  sounds: [200, 58], difficulty: [200, 84], timer: [200, 110], done: [200, 188], middle: [320, 100]
+  sounds: [40, 58], difficulty: [40, 84], timer: [40, 110], done: [40, 188], middle: [320, 100]
 };
 const valueBox = { sounds: [150, 50], difficulty: [150, 76], timer: [150, 102] };
 // The rows of a kind's easy group on its score table: name, then value.
