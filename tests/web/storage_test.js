@@ -58,10 +58,13 @@ function pageHelpers(pictures) {
     const text = atob(pictures[name]);
     decoded[name] = Uint8Array.from(text, (c) => c.charCodeAt(0));
   }
-  // The countdown reads Date.now: tests move it on instead of waiting.
+  // The countdown reads the PC's clock, which follows the page's: tests move
+  // both on instead of waiting.
   const realNow = Date.now.bind(Date);
+  const realPerformanceNow = performance.now.bind(performance);
   let ahead = 0;
   Date.now = () => realNow() + ahead;
+  performance.now = () => realPerformanceNow() + ahead;
   window.__store = {
     jump(ms) { ahead += ms; },
     // The share of the game's frame that holds the picture's pixels.
