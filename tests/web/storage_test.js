@@ -23,7 +23,7 @@ const at = {
   options: [55, 193], clear: [436, 46], firstKind: [144, 34], quit: [592, 192],
   sounds: [40, 58], difficulty: [40, 84], timer: [40, 110], done: [40, 188], middle: [320, 100]
 };
-const valueBox = { sounds: [150, 50], difficulty: [150, 76], timer: [150, 102] };
+const valueBox = { sounds: [104, 50], difficulty: [104, 76], timer: [104, 102] };
 // The rows of a kind's easy group on its score table: name, then value.
 const easyRows = [138, 150, 162];
 const CLEAR_EASY = 5 * 9 + 2 * 3;  // the first entry of kind 5, easy
@@ -175,7 +175,7 @@ async function main() {
         await self.picture('choose.lbm', 25000, 0.98);
         await self.settled();
       },
-      value: (which) => self.crop(valueBox[which][0], valueBox[which][1], 112, 16),
+      value: (which) => self.crop(valueBox[which][0], valueBox[which][1], 80, 16),
       async options() {
         await self.click(at.options);
         await self.picture('option.lbm');
