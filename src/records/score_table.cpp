@@ -5,9 +5,9 @@
 #include "input/mouse.h"
 #include "pictures/archive.h"
 #include "pictures/catalogue.h"
-#include "state/save_file.h"
 #include "records/scores.h"
 #include "state/game_state.h"
+#include "state/save_file.h"
 
 namespace {
 

@@ -114,7 +114,6 @@ void draw_timer_value() {
     draw_text(timer_on ? "on" : "off", value_x, 102, work_picture);
 }
 
-
 }  // namespace
 
 void draw_options_screen() {
