@@ -157,6 +157,31 @@ board() {
 board flat 200 40 70 30
 board cube 165 130 100 30
 
+# The genre's peers, idle beside the game in the same run, when installed
+# (Debian: sgt-puzzles for Flip, lightsoff for GNOME Lights Off).
+peer() {
+    local label=$1
+    shift
+    if ! command -v "$1" >/dev/null; then
+        echo "== $label: not installed, not measured"
+        return
+    fi
+    (cd "$work" && exec env GDK_BACKEND=x11 GSK_RENDERER=cairo "$@" >/dev/null 2>&1) &
+    game_pid=$!
+    sleep 6
+    local before after
+    before=$(cpu_ns)
+    sleep 10
+    after=$(cpu_ns)
+    local permille=$(((after - before) / 1000000))
+    echo "== $label, idle 10 s"
+    echo "  CPU: $permille ms, $((permille / 100)).$(((permille / 10) % 10))$((permille % 10)) % of a core;" \
+        "$(grep VmRSS /proc/"$game_pid"/status | tr -s ' ')"
+    stop
+}
+peer "Flip (sgt-puzzles)" /usr/games/sgt-flip
+peer "GNOME Lights Off" lightsoff
+
 # Whole presents (every palette step of the opening fades redraws the whole
 # picture) at one window size, on a screen of $1; $2 resizes the window
 # first. The X server's CPU is what it spent over those seconds per present.
