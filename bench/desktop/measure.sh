@@ -180,7 +180,7 @@ peer() {
     stop
 }
 peer "Flip (sgt-puzzles)" /usr/games/sgt-flip
-peer "GNOME Lights Off" lightsoff
+peer "GNOME Lights Off" /usr/games/lightsoff
 
 # Whole presents (every palette step of the opening fades redraws the whole
 # picture) at one window size, on a screen of $1; $2 resizes the window
