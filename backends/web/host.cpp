@@ -61,4 +61,10 @@ int commit_file(std::FILE *file) {
     return 0;
 }
 
+// One game runs in a page and its folder is its own: there is nobody to
+// share the save with, and no lock file is left in the page's storage.
+int lock_saving(const char *) { return -1; }
+
+void unlock_saving(int) {}
+
 void start_host() { web_start(); }

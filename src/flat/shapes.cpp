@@ -4,6 +4,7 @@
 
 #include "display/platform.h"
 #include "shell/game_files.h"
+#include "shell/startup.h"
 
 int8_t shape_table[shape_count][256];
 
@@ -27,5 +28,5 @@ void load_shape_table() {
     if (read_shape_file("pelmorix.pcs") == 0) return;
     set_text_mode();
     std::printf("Unable to open pelmorix.pcs\n");
-    exit_program(0);
+    end_fatally(1);
 }

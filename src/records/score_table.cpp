@@ -4,6 +4,7 @@
 #include "display/screens.h"
 #include "input/mouse.h"
 #include "pictures/archive.h"
+#include "records/save_file.h"
 #include "records/scores.h"
 #include "shell/game_state.h"
 
@@ -49,14 +50,24 @@ void show_score_table(int16_t kind) {
 }
 
 // A result must beat a place strictly: an older equal entry stays ahead.
+int score_place(int group, int32_t result, const score_entry *table) {
+    int place = 0;
+    while (place < 3 && !(table[group + place].value < result)) ++place;
+    return place;
+}
+
+void insert_score(int group, int place, const char *name, int32_t result, score_entry *table) {
+    for (int i = 2; i > place; --i) copy_entry(table[group + i], table[group + i - 1]);
+    copy_name(table[group + place].name, name);
+    table[group + place].value = result;
+}
+
 void record_score() {
     int group = current_kind * 9 + difficulty * 3;
     int32_t result = level;
-    int place = 0;
-    while (place < 3 && !(score_table[group + place].value < result)) ++place;
+    int place = score_place(group, result, score_table);
     if (place == 3) return;
     enter_name();
-    for (int i = 2; i > place; --i) copy_entry(score_table[group + i], score_table[group + i - 1]);
-    copy_name(score_table[group + place].name, player_name);
-    score_table[group + place].value = result;
+    insert_score(group, place, player_name, result, score_table);
+    note_recorded_score(group, player_name, result);
 }

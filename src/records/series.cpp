@@ -8,6 +8,7 @@
 #include "flat/play.h"
 #include "input/mouse.h"
 #include "input/sound.h"
+#include "records/save_file.h"
 #include "records/scores.h"
 #include "shell/game_state.h"
 
@@ -50,7 +51,10 @@ void run_series(series_family family) {
             wait_click();  // on the time-up picture again
         }
     }
-    if (timer_on) record_score();
+    if (timer_on) {
+        record_score();
+        write_save_file();
+    }
 }
 
 void set_highlight(uint8_t v) {

@@ -7,6 +7,7 @@
 #include "input/mouse.h"
 #include "input/sound.h"
 #include "pictures/archive.h"
+#include "records/save_file.h"
 #include "shell/game_state.h"
 #include "shell/startup.h"
 
@@ -191,4 +192,5 @@ void options_screen() {
         }
         wait_release();
     }
+    write_save_file();
 }

@@ -26,12 +26,29 @@ void print_exit_text(const uint16_t *table, uint16_t seed) {
     }
 }
 
+namespace {
+
+// Start-up is over once the first menu comes: a fatal end from then on keeps
+// the scores of the session. One during start-up has none to keep.
+bool session_begun = false;
+
+void save_at_the_end() {
+    std::fflush(stdout);
+    if (write_save_file() == save_failed) std::fputs("pelmorix: the scores were not saved\n", stderr);
+}
+
+}  // namespace
+
 void shut_down() {
     set_text_mode();
     print_exit_text(exit_text.data(), exit_text_seed);
-    std::fflush(stdout);
-    if (write_save_file() != 0) std::fputs("pelmorix: the scores were not saved\n", stderr);
+    save_at_the_end();
     exit_program(0);
+}
+
+void end_fatally(int status) {
+    if (session_begun) save_at_the_end();
+    exit_program(status);
 }
 
 void run_game() {
@@ -44,6 +61,7 @@ void run_game() {
     show_title();
     show_credits();
     load_glyph_sheet();
+    session_begun = true;
     for (;;) {
         choose_kind();
         if (current_kind < 10)

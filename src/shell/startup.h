@@ -9,6 +9,10 @@
 // Text mode, exit text, save file, exit status 0.
 [[noreturn]] void shut_down();
 
+// Ends the program after a fatal message, with that message's status. Once
+// the first menu has come, the save file is written first.
+[[noreturn]] void end_fatally(int status);
+
 // Reads the clock and seeds the generator with its low 16 bits.
 void seed_from_clock();
 

@@ -303,3 +303,45 @@ TEST(records_series, two_solved_boards_then_a_lost_one_take_the_first_place) {
     EXPECT_EQ(entry_of(saved, first + 1), (saved_entry{"no one", 0}));
     EXPECT_EQ(entry_of(saved, first + 2), (saved_entry{"no one", 0}));
 }
+
+// A recorded score and the options are saved as soon as they are made, so a
+// game that never reaches its end (stopped at the runner's limit, which ends
+// the program on the spot) keeps them; the end then saves nothing twice.
+TEST(records_series, scores_and_options_are_saved_as_soon_as_they_are_made) {
+    std::string save = default_save();
+    int first = entry_index(5, 2, 0);
+    set_entry(save, first, "ann", 3);
+    set_entry(save, first + 1, "bea", 0);
+    set_entry(save, first + 2, "cid", -5);
+    std::string expected = save;
+    set_entry(expected, first + 2, "zed", -1);
+    expected[2176] = 1;  // name_entered
+    std::memcpy(&expected[2180], "zed", 3);
+    std::string series = to_first_clear_board() + at(80000, "click 10 10") + at(81000, "click 10 10") +
+                         at(82000, "text zed") + at(83000, "key 13");
+    const std::string to_options = at(84000, options) + at(84500, "click 100 60") + at(85000, done_options);
+
+    struct {
+        const char *what;
+        std::string script;
+        int limit_ms;
+        bool sounds_saved;
+    } cases[] = {
+        {"stopped after the name entry", series, 83900, false},
+        {"stopped after the options", series + to_options, 86000, true},
+        {"ended normally", series + to_options + at(86000, quit), 0, true},
+    };
+    for (const auto &c : cases) {
+        std::string dir = fresh_run_dir(std::to_string(c.limit_ms));
+        write_file_bytes(dir + "/pelmorix.dat", save);
+        run_options limit;
+        if (c.limit_ms) limit.args = {"--limit", std::to_string(c.limit_ms)};
+        run_result run = run_in(dir, c.script, limit);
+        EXPECT_EQ(run.status, c.limit_ms ? 124 : 0) << c.what;
+        std::string wanted = expected;
+        if (c.sounds_saved) wanted[2160] = 1;
+        std::string saved = read_file_bytes(dir + "/pelmorix.dat");
+        EXPECT_EQ(entry_of(saved, first + 2), (saved_entry{"zed", -1})) << c.what;
+        EXPECT_TRUE(saved == wanted) << c.what;
+    }
+}
