@@ -140,7 +140,8 @@ void note_recorded_score(int group, const char *name, int32_t value) {
     }
     recorded_score &score = pending_scores[pending_count++];
     score.group = static_cast<int16_t>(group);
-    std::memcpy(score.name, name, sizeof score.name);
+    std::memset(score.name, 0, sizeof score.name);
+    for (size_t i = 0; i < sizeof score.name && name[i]; ++i) score.name[i] = name[i];
     score.value = value;
 }
 
