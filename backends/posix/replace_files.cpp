@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <string>
@@ -31,7 +32,9 @@ mode_t new_file_mode(const char *path) {
     if (stat(path, &old) == 0) return old.st_mode & 0777;
     mode_t mask = umask(0);
     umask(mask);
-    return 0666 & ~mask;
+    // The player must be able to read and write the save whatever the mask
+    // (the page's library answers 0777).
+    return (0666 & ~mask) | 0600;
 }
 
 bool is_temporary_name(const std::string &name, const std::string &base) {
