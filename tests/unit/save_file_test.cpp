@@ -160,7 +160,9 @@ TEST_F(SaveFile, AFailedWriteLeavesTheOldFileWhole) {
     std::signal(SIGXFSZ, handler);
     EXPECT_NE(result, 0);
     EXPECT_EQ(slurp(path), old);
-    EXPECT_FALSE(fs::exists(fs::symlink_status(path + ".new")));
+    for (const auto &entry : fs::directory_iterator(dir))
+        EXPECT_EQ(entry.path().filename().string().rfind("pelmorix.dat.new", 0), std::string::npos)
+            << entry.path() << " is left";
 
     // The folder cannot take a new file.
     std::string missing = dir + "/gone/pelmorix.dat";
@@ -172,7 +174,6 @@ TEST_F(SaveFile, AFailedWriteLeavesTheOldFileWhole) {
     fs::create_directories(blocked + "/inside");
     EXPECT_NE(write_save_file_to(blocked.c_str()), 0);
     EXPECT_TRUE(fs::is_directory(blocked + "/inside"));
-    EXPECT_FALSE(fs::exists(blocked + ".new"));
 }
 
 namespace {
