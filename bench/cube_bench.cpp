@@ -8,8 +8,8 @@
 #include "cube/model.h"
 #include "display/buffers.h"
 #include "pictures/archive.h"
-#include "shell/game_state.h"
-#include "shell/random.h"
+#include "state/game_state.h"
+#include "state/random.h"
 #include "virtual_pc.h"
 
 namespace {

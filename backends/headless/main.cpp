@@ -1,9 +1,10 @@
 // pelmorix-headless: the game against a virtual PC, driven by a script.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "shell/startup.h"
 #include "virtual_pc.h"
@@ -12,11 +13,12 @@ namespace {
 
 const char usage[] =
     "usage: pelmorix-headless [--script FILE] [--clock SECONDS] [--shots DIR] [--trace FILE]\n"
-    "                         [--limit MS] [--no-mouse]\n"
+    "                         [--limit MS] [--no-mouse] [--record FILE]\n"
     "\n"
     "Runs the game in the current directory against a virtual PC.\n"
     "\n"
     "  --script FILE    input events, one a line, times in ascending order:\n"
+    "                   MS may have up to three decimals (microseconds)\n"
     "                     at MS move X Y          pointer to mouse units X 0-639, Y 0-199\n"
     "                     at MS down left|right   a button goes down\n"
     "                     at MS up left|right     a button goes up\n"
@@ -34,18 +36,37 @@ const char usage[] =
     "  --limit MS       stop with status 124 past this virtual time\n"
     "                   (default: the last script event + 60000)\n"
     "  --no-mouse       the mouse driver does not answer\n"
+    "  --record FILE    writes the session as the game saw it, as a script\n"
     "\n"
     "Virtual time starts at 0. wait_ms advances it by exactly its argument; every\n"
     "other call a busy loop makes (buttons, position, key ready, retrace bit, clock)\n"
     "advances it by 20 microseconds. The retrace runs at 70.086 Hz: a frame is\n"
     "14268 microseconds and the retrace bit is set for its first 64.\n";
 
-bool read_file(const char *path, std::string &text) {
+// A script is text of a modest size: a folder, a device that never ends or a
+// file past the limit is refused with a line, never read into memory whole.
+constexpr size_t max_script_bytes = 64 << 20;
+
+bool read_script(const char *path, std::string &text, std::string &error) {
+    std::error_code code;
+    auto type = std::filesystem::status(path, code).type();
+    if (type == std::filesystem::file_type::directory) {
+        error = "is a folder, not a script";
+        return false;
+    }
     std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream all;
-    all << in.rdbuf();
-    text = all.str();
+    if (!in) {
+        error = "cannot be read";
+        return false;
+    }
+    char block[65536];
+    while (in.read(block, sizeof block) || in.gcount() > 0) {
+        text.append(block, static_cast<size_t>(in.gcount()));
+        if (text.size() > max_script_bytes) {
+            error = "is larger than 64 MiB";
+            return false;
+        }
+    }
     return true;
 }
 
@@ -78,7 +99,10 @@ int main(int argc, char **argv) {
         } else if (!std::strcmp(arg, "--script")) {
             const char *path = value();
             std::string text, error;
-            if (!read_file(path, text)) bad_usage("cannot read the script");
+            if (!read_script(path, text, error)) {
+                std::fprintf(stderr, "pelmorix-headless: %s: %s\n", path, error.c_str());
+                return 2;
+            }
             if (!vpc_parse_script(text, events, error)) {
                 std::fprintf(stderr, "pelmorix-headless: %s: %s\n", path, error.c_str());
                 return 2;
@@ -93,12 +117,22 @@ int main(int argc, char **argv) {
         } else if (!std::strcmp(arg, "--limit")) {
             if (!parse_number(value(), number)) bad_usage("bad --limit");
             options.limit_us = number * 1000;
+        } else if (!std::strcmp(arg, "--record")) {
+            options.record_path = value();
         } else if (!std::strcmp(arg, "--no-mouse")) {
             options.mouse = false;
         } else {
             bad_usage("unknown option");
         }
     }
-    vpc_start(options, std::move(events));
+    // A missing shots folder is made now, not found missing at every shot.
+    bool shots = std::any_of(events.begin(), events.end(), [](const vpc_event &e) { return e.type == vpc_shot; });
+    std::error_code code;
+    if (shots && !std::filesystem::is_directory(options.shots_dir, code) &&
+        !std::filesystem::create_directories(options.shots_dir, code)) {
+        std::fprintf(stderr, "pelmorix-headless: cannot make the shots folder %s\n", options.shots_dir.c_str());
+        return 2;
+    }
+    if (!vpc_start(options, std::move(events))) return 2;
     run_game();
 }

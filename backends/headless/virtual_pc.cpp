@@ -3,39 +3,29 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <deque>
 
 #include "display/platform.h"
-
-uint8_t screen[64000];
+#include "host.h"
+#include "pc.h"
 
 namespace {
 
-struct virtual_pc {
+struct virtual_host {
     vpc_options options;
     std::vector<vpc_event> events;
     size_t next_event = 0;
     int64_t now_us = 0;
     int64_t limit_us = 60000 * 1000;
-
-    uint8_t dac[768] = {};
-    uint8_t mask = 255;
-    int dac_index = 0, dac_component = 0;
-
-    int pointer_counter = -1;  // the driver's: visible at 0
-    int16_t mouse_x = 0, mouse_y = 0;
-    int buttons = 0;
-    std::deque<int> keys;
-
-    FILE *trace_file = nullptr;
+    std::FILE *trace_file = nullptr;
     std::vector<std::string> trace;
+    bool extended = false;  // a 0 came: the next code is an extended key's
 };
 
-virtual_pc pc;
+virtual_host host;
 
 void trace_line(const char *event) {
     char line[128];
-    long long ms = pc.now_us / 1000, frac = pc.now_us % 1000;
+    long long ms = host.now_us / 1000, frac = host.now_us % 1000;
     if (frac == 0)
         std::snprintf(line, sizeof line, "%lld %s", ms, event);
     else {
@@ -45,32 +35,44 @@ void trace_line(const char *event) {
         while (!d.empty() && d.back() == '0') d.pop_back();
         std::snprintf(line, sizeof line, "%lld.%s %s", ms, d.c_str(), event);
     }
-    pc.trace.emplace_back(line);
-    if (pc.trace_file) {
-        std::fputs(line, pc.trace_file);
-        std::fputc('\n', pc.trace_file);
-        std::fflush(pc.trace_file);
+    // A trace file is written as it goes; only a run without one keeps the
+    // lines, for the tests that read them.
+    if (host.trace_file) {
+        std::fputs(line, host.trace_file);
+        std::fputc('\n', host.trace_file);
+    } else {
+        host.trace.emplace_back(line);
     }
+}
+
+void close_trace() {
+    if (host.trace_file) std::fclose(host.trace_file);
+    host.trace_file = nullptr;
 }
 
 void apply(const vpc_event &e) {
     switch (e.type) {
         case vpc_move:
-            pc.mouse_x = static_cast<int16_t>(std::clamp(e.a, 0, 639));
-            pc.mouse_y = static_cast<int16_t>(std::clamp(e.b, 0, 199));
+            pc_move(e.a, e.b);
             break;
         case vpc_down:
-            pc.buttons |= e.a;
+            pc_button(e.a, true);
             break;
         case vpc_up:
-            pc.buttons &= ~e.a;
+            pc_button(e.a, false);
             break;
         case vpc_key:
-            pc.keys.push_back(e.a & 255);
+            // An extended key may come as two codes, 0 and then its scan code.
+            if (e.a == 0) {
+                host.extended = true;
+            } else {
+                pc_key(static_cast<uint16_t>(host.extended ? e.a << 8 : e.a));
+                host.extended = false;
+            }
             break;
         case vpc_shot: {
-            std::string path = pc.options.shots_dir + "/" + e.name + ".png";
-            if (!vpc_write_png(path, screen, pc.dac, pc.mask))
+            std::string path = host.options.shots_dir + "/" + e.name + ".png";
+            if (!vpc_write_png(path, screen, pc_colour_table(), pc_pixel_mask()))
                 std::fprintf(stderr, "pelmorix-headless: cannot write %s\n", path.c_str());
             break;
         }
@@ -79,139 +81,88 @@ void apply(const vpc_event &e) {
 
 // Moves virtual time on, applying every event that falls due on the way.
 void advance(int64_t us) {
-    int64_t target = pc.now_us + us;
-    while (pc.next_event < pc.events.size() && pc.events[pc.next_event].at_us <= target) {
-        const vpc_event &e = pc.events[pc.next_event++];
-        if (e.at_us > pc.now_us) pc.now_us = e.at_us;
+    int64_t target = host.now_us + us;
+    while (host.next_event < host.events.size() && host.events[host.next_event].at_us <= target) {
+        const vpc_event &e = host.events[host.next_event++];
+        if (e.at_us > host.now_us) host.now_us = e.at_us;
         apply(e);
     }
-    pc.now_us = target;
-    if (pc.now_us > pc.limit_us) {
+    host.now_us = target;
+    if (host.now_us > host.limit_us) {
         std::fflush(stdout);
         std::fprintf(stderr, "pelmorix-headless: stopped at the limit of %lld ms of virtual time\n",
-                     static_cast<long long>(pc.limit_us / 1000));
-        if (pc.trace_file) std::fclose(pc.trace_file);
+                     static_cast<long long>(host.limit_us / 1000));
+        close_trace();
         std::_Exit(124);
     }
 }
 
-void set_pointer_counter(int counter) {
-    bool was = pc.pointer_counter == 0;
-    pc.pointer_counter = counter;
-    bool is = pc.pointer_counter == 0;
-    if (was != is) trace_line(is ? "pointer shown" : "pointer hidden");
-}
-
 }  // namespace
 
-void vpc_start(const vpc_options &options, std::vector<vpc_event> events) {
-    if (pc.trace_file) std::fclose(pc.trace_file);
-    pc = virtual_pc{};
-    pc.options = options;
+bool vpc_start(const vpc_options &options, std::vector<vpc_event> events) {
+    close_trace();
+    host = virtual_host{};
+    host.options = options;
     std::stable_sort(events.begin(), events.end(),
                      [](const vpc_event &a, const vpc_event &b) { return a.at_us < b.at_us; });
-    pc.events = std::move(events);
-    int64_t last = pc.events.empty() ? 0 : pc.events.back().at_us;
-    pc.limit_us = options.limit_us >= 0 ? options.limit_us : last + 60000 * 1000;
-    if (!options.trace_path.empty()) pc.trace_file = std::fopen(options.trace_path.c_str(), "w");
-    std::fill(std::begin(screen), std::end(screen), 0);
-    advance(0);
-}
-
-int64_t vpc_now_us() { return pc.now_us; }
-const uint8_t *vpc_colour_table() { return pc.dac; }
-uint8_t vpc_pixel_mask() { return pc.mask; }
-bool vpc_pointer_visible() { return pc.pointer_counter == 0; }
-const std::vector<std::string> &vpc_trace() { return pc.trace; }
-
-// The platform services.
-
-void set_graphics_mode() { trace_line("mode graphics"); }
-
-void set_text_mode() { trace_line("mode text"); }
-
-void set_pixel_mask(uint8_t mask) { pc.mask = mask; }
-
-void set_colour_index(uint8_t index) {
-    pc.dac_index = index;
-    pc.dac_component = 0;
-}
-
-void write_colour_component(uint8_t value) {
-    pc.dac[pc.dac_index * 3 + pc.dac_component] = value & 63;
-    if (++pc.dac_component == 3) {
-        pc.dac_component = 0;
-        pc.dac_index = (pc.dac_index + 1) & 255;
+    host.events = std::move(events);
+    int64_t last = host.events.empty() ? 0 : host.events.back().at_us;
+    host.limit_us = options.limit_us >= 0 ? options.limit_us : last + 60000 * 1000;
+    if (!options.trace_path.empty()) {
+        host.trace_file = std::fopen(options.trace_path.c_str(), "w");
+        if (!host.trace_file) {
+            std::fprintf(stderr, "pelmorix-headless: cannot write the trace %s\n", options.trace_path.c_str());
+            return false;
+        }
     }
+    pc_config config;
+    config.mouse = options.mouse;
+    config.clock_at_zero = options.clock_at_zero;
+    config.record_path = options.record_path;
+    pc_start(config);
+    advance(0);
+    return true;
 }
 
-int retrace_active() {
-    advance(poll_step_us);
-    return pc.now_us % frame_us < retrace_active_us;
+int64_t vpc_now_us() { return host.now_us; }
+const uint8_t *vpc_colour_table() { return pc_colour_table(); }
+uint8_t vpc_pixel_mask() { return pc_pixel_mask(); }
+bool vpc_pointer_visible() { return pc_pointer_shown(); }
+const std::vector<std::string> &vpc_trace() { return host.trace; }
+
+// What the PC asks of its host.
+
+int64_t host_now_us() { return host.now_us; }
+
+void host_poll() { advance(poll_step_us); }
+
+void host_wait_until(int64_t us) {
+    if (us > host.now_us) advance(us - host.now_us);
 }
 
-int mouse_reset() {
-    if (!pc.options.mouse) return 0;
-    set_pointer_counter(-1);
-    return 1;
-}
+// The virtual clock moves only with the game's calls, so an idle loop keeps
+// polling: every run of a script takes the same steps.
+void host_sleep_until(int64_t, uint64_t) {}
 
-void mouse_show() {
-    if (pc.pointer_counter < 0) set_pointer_counter(pc.pointer_counter + 1);
-}
+void host_present(const uint8_t *, const uint8_t *, uint8_t, bool) {}
 
-void mouse_hide() { set_pointer_counter(pc.pointer_counter - 1); }
-
-int mouse_buttons() {
-    advance(poll_step_us);
-    return pc.buttons;
-}
-
-void mouse_position(int16_t *x, int16_t *y) {
-    advance(poll_step_us);
-    *x = pc.mouse_x;
-    *y = pc.mouse_y;
-}
-
-void tone_on(int hz) {
-    if (hz <= 18) return;
+void host_tone(int64_t, int hz) {
     char event[32];
-    std::snprintf(event, sizeof event, "tone %d", hz);
+    if (hz)
+        std::snprintf(event, sizeof event, "tone %d", hz);
+    else
+        std::snprintf(event, sizeof event, "tone off");
     trace_line(event);
 }
 
-void tone_off() { trace_line("tone off"); }
+void host_mode(int graphics) { trace_line(graphics ? "mode graphics" : "mode text"); }
 
-void wait_ms(int ms) {
-    if (ms > 0) advance(static_cast<int64_t>(ms) * 1000);
-}
+void host_pointer(bool visible) { trace_line(visible ? "pointer shown" : "pointer hidden"); }
 
-uint32_t clock_seconds() {
-    advance(poll_step_us);
-    return pc.options.clock_at_zero + static_cast<uint32_t>(pc.now_us / 1000000);
-}
-
-int key_ready() {
-    advance(poll_step_us);
-    return !pc.keys.empty();
-}
-
-int read_key() {
-    // Like the BIOS call, waits for a key when none is there.
-    while (pc.keys.empty()) advance(poll_step_us);
-    int code = pc.keys.front();
-    pc.keys.pop_front();
-    return code;
-}
-
-int quit_requested() { return 0; }
-
-void exit_program(int status) {
-    std::fflush(stdout);
+void host_exit(int status) {
     char event[32];
     std::snprintf(event, sizeof event, "exit %d", status);
     trace_line(event);
-    if (pc.trace_file) std::fclose(pc.trace_file);
-    pc.trace_file = nullptr;
+    close_trace();
     std::exit(status);
 }

@@ -1,6 +1,6 @@
-// The desktop PC: the game runs on its own thread against platform.h, the
-// main thread owns the window, its events and the picture, and SDL's audio
-// thread plays the speaker. This is what they share.
+// The desktop host: the game runs on its own thread against the PC
+// (backends/pc), the main thread owns the window, its events and the
+// picture, and SDL's audio thread plays the speaker. This is what they share.
 #pragma once
 
 #include <atomic>
@@ -10,8 +10,6 @@
 #include <mutex>
 #include <vector>
 
-#include "key_codes.h"
-#include "mouse_report.h"
 #include "speaker_synth.h"
 
 enum window_request { request_none, request_graphics, request_text, request_exit };
@@ -20,18 +18,12 @@ struct desktop {
     std::mutex lock;
     std::condition_variable game_wake;  // input arrived, or a request was carried out
 
-    // Input, from the window thread.
-    uint64_t input_serial = 0;
-    mouse_report mouse;
-    key_buffer keys;
-
-    // The picture as it stood at the start of the last retrace, from the game.
+    // The frame the PC presented last.
     uint8_t frame[64000] = {};
     uint8_t colours[768] = {};
     uint8_t mask = 255;
     bool pointer_shown = false;
     uint64_t frame_serial = 0;
-    int64_t retrace_anchor_us = 0;
 
     // The game's requests to the window thread.
     window_request request = request_none;
@@ -45,8 +37,7 @@ struct desktop {
 };
 
 // Never destroyed: the game thread may still wait on it while the program ends.
-extern desktop *const pc;
-extern std::atomic<bool> quit_flag;
+extern desktop *const pc_host;
 extern uint32_t wake_event;  // an SDL user event that wakes the window thread
 
 // The game's clock: steady, in microseconds from the start of the program.
@@ -54,9 +45,11 @@ int64_t now_us();
 std::chrono::steady_clock::time_point time_at(int64_t us);
 // Wakes the window thread for a request or a new frame.
 void wake_window();
+// Wakes the game thread after input went to the PC.
+void wake_game();
 
 // Connects to the display and makes the (still hidden) window; false with a
 // message on standard error when there is no display.
-bool open_desktop();
+bool open_desktop(bool fullscreen);
 // The window thread's loop, on the main thread: ends only through exit.
 [[noreturn]] void run_window_thread();

@@ -1,4 +1,4 @@
-// Host keys as the BIOS keyboard service returns them, and its 15-key buffer.
+// Host keys as the BIOS keyboard service returns them.
 #pragma once
 
 #include <SDL_keyboard.h>
@@ -9,16 +9,3 @@
 // there and the scan code in the high byte for an extended key (arrows,
 // function keys, Alt+letter); 0 when the BIOS would store nothing.
 uint16_t bios_key(SDL_Scancode scancode, SDL_Keycode key, uint16_t mods);
-
-// Room for 15 words, as in the BIOS's 16-slot ring; keys typed while it is
-// full are dropped. An extended key is read as two codes, 0 and the scan code.
-struct key_buffer {
-    uint16_t slots[16] = {};
-    int head = 0, tail = 0;
-    int second = -1;  // the scan code still to come after a 0
-};
-
-bool push_key(key_buffer &b, uint16_t word);
-bool key_waiting(const key_buffer &b);
-// The next code, or -1 when none waits.
-int pop_key_code(key_buffer &b);

@@ -23,11 +23,17 @@ void window_to_mouse(const view_rect &r, int x, int y, int16_t *mouse_x, int16_t
 // source, then linear down to the destination, so every source pixel covers
 // the same number of whole destination pixels give or take a blended edge.
 // Destination pixel d shows source pixel first[d], mixed with the next one
-// by weight[d] / 256.
+// by weight[d] / 256. When every source pixel shows as the same number of
+// whole pixels, that number is whole (else 0). The mixed pixels, in order,
+// are mixed[0 .. mixes - 1]; mixes_before[d] counts those left of d.
 struct axis_plan {
     int size = 0;
     int16_t first[4096];
     uint16_t weight[4096];
+    int whole = 0;
+    int mixes = 0;
+    int16_t mixed[4096];
+    int16_t mixes_before[4096];
 };
 constexpr int max_view_size = 4096;
 void plan_axis(int source, int destination, axis_plan &plan);
@@ -38,8 +44,17 @@ inline uint8_t widen_component(uint8_t v) { return static_cast<uint8_t>(((v & 63
 // Draws destination columns dx0..dx1 - 1 and rows dy0..dy1 - 1 of the scaled
 // 320 x 200 frame through the colour lookup (32-bit pixels, 8 bits a
 // channel) into pixels, whose row 0 / column 0 is the picture's top left.
+// Rows that show one source row unmixed are copied whole and runs of
+// columns are filled with one colour, so a whole-multiple scale blends
+// nothing; blending takes four pixels at a time where SSE2 is there.
+// Only the given span is written: drawing just the picture, or just what
+// changed, is the caller's choice of span.
 void render_view(const uint8_t *frame, const uint32_t *lookup, const axis_plan &across, const axis_plan &down, int dx0,
                  int dx1, int dy0, int dy1, uint8_t *pixels, int pitch);
+// The same picture without SSE2: what other machines run, and what the
+// SSE2 drawing is checked against.
+void render_view_plain(const uint8_t *frame, const uint32_t *lookup, const axis_plan &across, const axis_plan &down,
+                       int dx0, int dx1, int dy0, int dy1, uint8_t *pixels, int pitch);
 // The destination span that source pixels s0..s1 - 1 show in (a blended
 // pixel counts for both of its sources).
 void destination_span(const axis_plan &plan, int s0, int s1, int *d0, int *d1);

@@ -1,54 +1,130 @@
-// Waits, the clock, files and the end of the game.
+// The game in a web page: the PC of backends/pc on the page's clock, canvas,
+// speaker and storage (page.js), and the program that starts it. The page
+// only queues its input events; the game takes them in here, between its own
+// steps, so nothing calls into the game while it is suspended.
 #include <emscripten.h>
 
 #include <cstdio>
+#include <cstring>
 
 #include "display/platform.h"
-#include "web_pc.h"
+#include "host.h"
+#include "pc.h"
+#include "pointer.h"
+#include "shell/startup.h"
 
-EM_JS(int, web_advance_clock, (int ms), { return pelmorix.advanceClock(ms); });
-EM_ASYNC_JS(void, web_sleep, (int ms), { await pelmorix.sleep(ms); });
-EM_JS(uint32_t, web_seconds, (), { return pelmorix.seconds(); });
-EM_JS(void, web_note_commit, (int fd), { pelmorix.noteCommit(fd); });
 EM_ASYNC_JS(void, web_start, (), { await pelmorix.start(); });
+EM_JS(double, web_start_clock, (), { return pelmorix.startClock(); });
+EM_JS(double, web_clock_ms, (), { return pelmorix.clock(); });
+EM_JS(int, web_take_event, (int *a, int *b), { return pelmorix.takeEvent(a, b); });
+EM_JS(int, web_overdue, (), { return pelmorix.overdue(); });
+EM_ASYNC_JS(void, web_yield, (), { await pelmorix.yieldNow(); });
+EM_ASYNC_JS(void, web_wait_until, (double at_ms), { await pelmorix.waitUntil(at_ms); });
+EM_ASYNC_JS(void, web_wait_input, (double until_ms), { await pelmorix.waitInput(until_ms); });
+EM_JS(void, web_set_arrow, (const uint8_t *arrow), { pelmorix.setArrow(arrow); });
+EM_JS(void, web_present, (const uint8_t *pixels, const uint8_t *colours, int mask, int pointer),
+      { pelmorix.present(pixels, colours, mask, pointer); });
+EM_JS(void, web_tone, (double at_ms, int hz), { pelmorix.tone(at_ms, hz); });
+EM_JS(void, web_set_mode, (int graphics), { pelmorix.setMode(graphics); });
+EM_JS(void, web_note_commit, (int fd), { pelmorix.noteCommit(fd); });
 EM_ASYNC_JS(void, web_exit, (int status), { await pelmorix.exit(status); });
 
 namespace {
 
-uint32_t last_seconds = 0;
+// The page's event kinds (page.js queues them in this order).
+enum web_event { event_none, event_move, event_button, event_key };
+
+// Every event the page queued, in order: a button change finds the pointer
+// where it happened, since the page queues the move first.
+void take_events() {
+    int a = 0, b = 0;
+    for (;;) {
+        switch (web_take_event(&a, &b)) {
+            case event_none:
+                return;
+            case event_move:
+                pc_move(a, b);
+                break;
+            case event_button:
+                pc_button(a, b != 0);
+                break;
+            case event_key:
+                pc_key(static_cast<uint16_t>(a));
+                break;
+        }
+    }
+}
+
+// The page draws the driver's own arrow over the frame when the pointer
+// shows, wherever the mouse is then; it gets the arrow's shape once, drawn
+// the way the driver draws it, 255 where the frame shows through.
+void hand_over_arrow() {
+    static uint8_t frame[64000];
+    std::memset(frame, 255, sizeof frame);
+    draw_pointer(0, 0, frame);
+    uint8_t arrow[256];
+    for (int row = 0; row < 16; ++row) std::memcpy(arrow + row * 16, frame + row * 320, 16);
+    web_set_arrow(arrow);
+}
 
 }  // namespace
 
-// Short waits run ahead of the page's clock and are slept off together, so
-// a sweep of 2 ms steps keeps its length although a timer rarely fires in
-// less than 4 ms.
-void wait_ms(int ms) {
-    note_work();
-    if (ms <= 0) return;
-    int sleep = web_advance_clock(ms);
-    if (sleep > 0)
-        web_sleep(sleep);
-    else
-        keep_responsive();
+int main() {
+    web_start();
+    pc_config config;
+    config.present_frames = true;
+    // The calendar second at the PC's time 0: the clock's seconds then count
+    // from the start, as on every host.
+    config.clock_at_zero = static_cast<uint32_t>(web_start_clock());
+    pc_start(config);
+    hand_over_arrow();
+    run_game();
 }
 
-uint32_t clock_seconds() {
-    uint32_t now = web_seconds();
-    if (now == last_seconds) {
-        idle_poll(poll_clock);
-        now = web_seconds();
+// What the PC asks of the page.
+
+int64_t host_now_us() { return static_cast<int64_t>(web_clock_ms() * 1000.0); }
+
+// A loop whose polls all answer at once must still let the page draw and
+// queue input: it gets the thread when the game has kept it too long.
+void host_poll() {
+    take_events();
+    if (web_overdue()) {
+        web_yield();
+        take_events();
     }
-    if (now != last_seconds) note_work();
-    last_seconds = now;
-    return now;
 }
 
-// A page has no window to close: the game ends through its own quit.
-int quit_requested() { return 0; }
+// The events that came during the wait go in before the PC ends it, so that
+// a click made and let go inside the wait is lost there, as on the PC.
+void host_wait_until(int64_t us) {
+    while (host_now_us() < us) {
+        web_wait_until(static_cast<double>(us) / 1000.0);
+        take_events();
+    }
+}
+
+void host_sleep_until(int64_t us, uint64_t serial) {
+    take_events();
+    if (pc_input_serial() != serial || pc_quit_asked() || host_now_us() >= us) return;
+    web_wait_input(static_cast<double>(us) / 1000.0);
+    take_events();
+}
+
+void host_present(const uint8_t *pixels, const uint8_t *colours, uint8_t mask, bool pointer_shown) {
+    web_present(pixels, colours, mask, pointer_shown ? 1 : 0);
+}
+
+void host_tone(int64_t at_us, int hz) { web_tone(static_cast<double>(at_us) / 1000.0, hz); }
+
+void host_mode(int graphics) { web_set_mode(graphics); }
+
+// The arrow comes and goes with the frame that shows it.
+void host_pointer(bool) {}
 
 // The save reaches the browser's storage here at the latest; the page then
 // shows the text screen and offers to start again.
-void exit_program(int status) {
+void host_exit(int status) {
     std::fflush(stdout);
     std::fflush(stderr);
     for (;;) web_exit(status);
@@ -66,5 +142,3 @@ int commit_file(std::FILE *file) {
 int lock_saving(const char *) { return -1; }
 
 void unlock_saving(int) {}
-
-void start_host() { web_start(); }

@@ -1,14 +1,13 @@
-// The page side of the game's PC: the canvas and its colour table, the text
-// screen, the mouse and keyboard queues, the speaker, the clock and the save
-// folder. The compiled game calls in through the small shims of backends/web;
-// nothing here knows the game's rules.
+// The page's side of the game's PC: the canvas with the driver's arrow, the
+// text screen, the page's clock, the input queue, the speaker and the save
+// folder. The PC itself (backends/pc) runs in the compiled game, and
+// backends/web/host.cpp calls in here; nothing here knows the game's rules.
 var pelmorix = (function () {
   'use strict';
   var P = {};
   var GAME_DIR = '/pelmorix';        // the data files and the save file, the game's current folder
   var SAVED_DIR = '/pelmorix-saved'; // kept in the browser's IndexedDB between visits
-  var KEY_SLOTS = 16;
-  var BUTTON_SLOTS = 64;
+  var EVENT_SLOTS = 4096;            // input the game has not taken in yet
 
   var canvas = document.getElementById('screen');
   var textScreen = document.getElementById('text');
@@ -19,20 +18,21 @@ var pelmorix = (function () {
   var image = context.createImageData(320, 200);
   var imageWords = new Uint32Array(image.data.buffer);
 
-  // --- time: the game's own clock runs ahead of the page's by short waits ---
+  // --- time: the page's clock, from the moment the PC starts ---
 
-  var gameClock = 0;   // ms on performance.now()'s scale
-  var lastResume = performance.now();
+  var origin = performance.now();
+  var lastResume = origin;
 
   function now() { return performance.now(); }
 
-  // The game's clock, never more than 20 ms behind the page's: a game busy
-  // elsewhere, or a tab put to sleep, catches up rather than racing.
-  function clock() {
-    var t = now();
-    if (gameClock < t - 20) gameClock = t;
-    return gameClock;
-  }
+  // The PC's time 0 is now; answers the calendar second it falls in.
+  P.startClock = function () {
+    origin = now();
+    return Math.floor(Date.now() / 1000);
+  };
+
+  // The PC's clock in milliseconds, to the page's precision.
+  P.clock = function () { return now() - origin; };
 
   // Every time the game gets the thread back.
   function resumed() {
@@ -62,74 +62,73 @@ var pelmorix = (function () {
   P.overdue = function () { return now() - lastResume > 25 ? 1 : 0; };
 
   P.yieldNow = async function () {
-    beforeWait();
     await turn();
     await afterWait();
   };
 
-  // wait_ms: moves the game's clock on; returns how long the game must sleep
-  // to stay in step (short waits run ahead and are slept off together).
-  P.advanceClock = function (ms) {
-    clock();
-    gameClock += ms;
-    var ahead = gameClock - now();
-    return ahead >= 4 ? Math.floor(ahead) : 0;
-  };
-
-  P.sleep = async function (ms) {
-    beforeWait();
-    await sleep(ms);
+  // The game's own wait, until the time on the PC's clock or a little
+  // before (the game asks again). A timer comes 1 to 4 ms late, so it takes
+  // only the long part; the last few milliseconds pass in turns of the event
+  // loop, and a sweep of 2 ms steps keeps its length.
+  P.waitUntil = async function (at) {
+    var left = at - P.clock();
+    if (left > 8) await sleep(left - 3);
+    else await turn();
     await afterWait();
   };
 
-  P.seconds = function () { return Math.floor(Date.now() / 1000) >>> 0; };
-  P.msToNextSecond = function () { return 1001 - Date.now() % 1000; };
+  // The PC has nothing to do until the time: the next input event, or then.
+  P.waitInput = async function (until) {
+    if (!events.length) {
+      var left = until - P.clock();
+      await new Promise(function (resolve) {
+        if (left < 1) {
+          turn().then(resolve);
+          return;
+        }
+        var timer = setTimeout(resolve, left);
+        inputWaiters.push(function () {
+          clearTimeout(timer);
+          resolve();
+        });
+      });
+    }
+    await afterWait();
+  };
 
   // --- the frame: 320 x 200 indices through a 256-entry colour table ---
 
-  var frameAt = 0, coloursAt = 0, maskAt = 0;
   var graphics = false;
-  var shownFrame = new Uint32Array(16000);
-  var shownColours = new Uint8Array(768);
-  var shownMask = -1;
-  var mustDraw = true;
+  var frame = new Uint8Array(64000);
+  var colours = new Uint8Array(768);
+  var mask = 255;
+  var framed = false;       // a frame came since the mode changed
+  var arrowShown = false;   // the driver's pointer shows in that frame
+  var arrow = null;         // 16 x 16 colour indices, 255 where the frame shows through
   var rgba = new Uint32Array(256);
-  var frameWaiters = [];
+  var framePending = false;
   var firstFrameAt = null, firstPictureAt = null;  // ms after the navigation began
 
-  P.attachFrame = function (frame, colours, mask) {
-    frameAt = frame;
-    coloursAt = colours;
-    maskAt = mask;
+  // The browser's own arrow never covers the driver's.
+  canvas.style.cursor = 'none';
+
+  P.setArrow = function (at) { arrow = HEAPU8.slice(at, at + 256); };
+
+  // A frame that differs from the last one: kept, and drawn at the next
+  // animation frame, so a frame that changes several times in one costs one
+  // drawing.
+  P.present = function (pixelsAt, coloursAt, pixelMask, pointerShown) {
+    frame.set(HEAPU8.subarray(pixelsAt, pixelsAt + 64000));
+    colours.set(HEAPU8.subarray(coloursAt, coloursAt + 768));
+    mask = pixelMask;
+    arrowShown = !!pointerShown;
+    framed = true;
+    askForFrame();
   };
 
-  function frameWords() { return HEAPU32.subarray(frameAt >> 2, (frameAt >> 2) + 16000); }
-  function colourBytes() { return HEAPU8.subarray(coloursAt, coloursAt + 768); }
-
-  // Kept apart so that each stays a tight loop over one kind of array.
-  function wordsDiffer(a, b) {
-    for (var i = 0; i < 16000; i++) if (a[i] !== b[i]) return true;
-    return false;
-  }
-
-  function coloursDiffer(a, b) {
-    for (var i = 0; i < 768; i++) if (a[i] !== b[i]) return true;
-    return false;
-  }
-
-  // Whether the canvas no longer shows what the game's frame and colours are.
-  function outdated() {
-    return graphics && frameAt !== 0 &&
-      (mustDraw || HEAPU8[maskAt] !== shownMask || coloursDiffer(colourBytes(), shownColours) || wordsDiffer(frameWords(), shownFrame));
-  }
-
-  function present() {
-    if (!outdated()) return;
-    var colours = colourBytes(), mask = HEAPU8[maskAt], i;
-    shownFrame.set(frameWords());
-    shownColours.set(colours);
-    shownMask = mask;
-    mustDraw = false;
+  function draw() {
+    if (!graphics || !framed) return;
+    var i;
     for (i = 0; i < 256; i++) {
       var c = 3 * (i & mask);
       var r = ((colours[c] & 63) * 255 + 31) / 63 | 0;
@@ -137,67 +136,40 @@ var pelmorix = (function () {
       var b = ((colours[c + 2] & 63) * 255 + 31) / 63 | 0;
       rgba[i] = (0xff000000 | (b << 16) | (g << 8) | r) >>> 0;
     }
-    var pixels = HEAPU8.subarray(frameAt, frameAt + 64000);
-    for (i = 0; i < 64000; i++) imageWords[i] = rgba[pixels[i]];
+    for (i = 0; i < 64000; i++) imageWords[i] = rgba[frame[i]];
+    // The arrow's tip at the mouse, clipped at the edges, as the driver
+    // draws it into the frame.
+    if (arrowShown && arrow) {
+      var left = live.x >> 1, top = live.y;
+      for (var row = 0; row < 16 && top + row < 200; row++)
+        for (var col = 0; col < 16 && left + col < 320; col++) {
+          var index = arrow[row * 16 + col];
+          if (index !== 255) imageWords[(top + row) * 320 + left + col] = rgba[index];
+        }
+    }
     context.putImageData(image, 0, 0);
     if (firstFrameAt === null) firstFrameAt = now();
     if (firstPictureAt === null && mask && colours.some(function (v) { return v; })) firstPictureAt = now();
   }
 
-  // Each animation frame is a retrace: the frame as it stands now is shown,
-  // then every wait for the retrace ends. Frames are asked for only when
-  // the game waits for one or has changed what shows, so a still screen
+  // Frames are asked for only when something changed, so a still screen
   // costs the browser nothing.
-  var framePending = false;
-
-  function onAnimationFrame() {
-    framePending = false;
-    present();
-    var waiting = frameWaiters;
-    frameWaiters = [];
-    for (var i = 0; i < waiting.length; i++) waiting[i]();
-  }
-
   function askForFrame() {
     if (framePending) return;
     framePending = true;
-    requestAnimationFrame(onAnimationFrame);
+    requestAnimationFrame(function () {
+      framePending = false;
+      draw();
+    });
   }
-
-  // Before every wait of the game: what it drew meanwhile is shown next frame.
-  function beforeWait() {
-    if (!framePending && outdated()) askForFrame();
-  }
-
-  P.nextFrame = async function () {
-    var frame = new Promise(function (resolve) { frameWaiters.push(resolve); });
-    askForFrame();
-    await frame;
-    await afterWait();
-  };
-
-  // Whether the game drew into the frame since the last time it was asked.
-  var checkedFrame = new Uint32Array(16000);
-  P.frameDrawn = function () {
-    if (!frameAt) return 0;
-    var words = frameWords();
-    if (!wordsDiffer(words, checkedFrame)) return 0;
-    checkedFrame.set(words);
-    return 1;
-  };
 
   P.setMode = function (isGraphics) {
     graphics = !!isGraphics;
-    mustDraw = true;
+    framed = false;
     // Like the BIOS mode switch, the text screen starts empty.
     textOutput.textContent = '';
     canvas.hidden = !graphics;
     textScreen.hidden = graphics;
-    if (graphics) askForFrame();
-  };
-
-  P.setPointerVisible = function (visible) {
-    canvas.style.cursor = visible ? 'default' : 'none';
   };
 
   // --- the page's layout: the canvas at 4:3, as large as the window allows ---
@@ -256,12 +228,12 @@ var pelmorix = (function () {
   };
   againButton.addEventListener('click', function () { location.reload(); });
 
-  // --- the mouse: transitions queued with where they happened ---
+  // --- input: moves, buttons and keys queued for the game, in order ---
 
-  var live = { buttons: 0, x: 0, y: 0 };    // the mouse as the page sees it now
-  var told = { buttons: 0, x: 0, y: 0 };    // what the game was last told
-  var buttonQueue = [];
+  var MOVE = 1, BUTTON = 2, KEY = 3;  // as host.cpp reads them
+  var events = [];
   var inputWaiters = [];
+  var live = { buttons: 0, x: 0, y: 0 };  // the mouse as the page sees it now
 
   function wakeInput() {
     var waiting = inputWaiters;
@@ -269,17 +241,26 @@ var pelmorix = (function () {
     for (var i = 0; i < waiting.length; i++) waiting[i]();
   }
 
-  // Waits for the next input event, or ms at most.
-  P.waitInput = async function (ms) {
-    beforeWait();
-    await new Promise(function (resolve) {
-      var timer = setTimeout(resolve, ms);
-      inputWaiters.push(function () {
-        clearTimeout(timer);
-        resolve();
-      });
-    });
-    await afterWait();
+  // Moves that follow one another are one move: only where the pointer is
+  // when the game looks matters, and where each button changed.
+  function queue(kind, a, b) {
+    var last = events[events.length - 1];
+    if (kind === MOVE && last && last[0] === MOVE) {
+      last[1] = a;
+      last[2] = b;
+    } else if (events.length < EVENT_SLOTS) {
+      events.push([kind, a, b]);
+    }
+    wakeInput();
+  }
+
+  // The next event for the game into two ints of its memory; its kind, or 0.
+  P.takeEvent = function (aAt, bAt) {
+    var e = events.shift();
+    if (!e) return 0;
+    HEAP32[aAt >> 2] = e[1];
+    HEAP32[bAt >> 2] = e[2];
+    return e[0];
   };
 
   // Mouse units through the canvas rectangle: x 0..639, y 0..199.
@@ -288,15 +269,19 @@ var pelmorix = (function () {
     if (r.width <= 0 || r.height <= 0) return;
     var x = Math.floor((event.clientX - r.left) * 640 / r.width);
     var y = Math.floor((event.clientY - r.top) * 200 / r.height);
-    live.x = Math.max(0, Math.min(639, x));
-    live.y = Math.max(0, Math.min(199, y));
+    x = Math.max(0, Math.min(639, x));
+    y = Math.max(0, Math.min(199, y));
+    if (x === live.x && y === live.y) return;
+    live.x = x;
+    live.y = y;
+    queue(MOVE, x, y);
+    if (arrowShown) askForFrame();
   }
 
   function setButtons(buttons) {
-    if (buttons === live.buttons) return;
+    for (var bit = 1; bit <= 2; bit <<= 1)
+      if ((buttons ^ live.buttons) & bit) queue(BUTTON, bit, buttons & bit ? 1 : 0);
     live.buttons = buttons;
-    if (buttonQueue.length < BUTTON_SLOTS) buttonQueue.push({ buttons: buttons, x: live.x, y: live.y });
-    else buttonQueue[buttonQueue.length - 1] = { buttons: buttons, x: live.x, y: live.y };
   }
 
   // The left button is bit 0 and the right one bit 1, as the driver reports
@@ -308,7 +293,6 @@ var pelmorix = (function () {
     var down = event.type === 'pointercancel' ? 0 : event.buttons & 3;
     held = event.target === canvas ? down : held & down;
     setButtons(held);
-    wakeInput();
   }
 
   canvas.addEventListener('pointerdown', function (event) {
@@ -328,36 +312,14 @@ var pelmorix = (function () {
   function releaseAll() {
     held = 0;
     setButtons(0);
-    wakeInput();
   }
   window.addEventListener('blur', releaseAll);
   document.addEventListener('visibilitychange', function () {
     if (document.hidden) releaseAll();
   });
 
-  // The next transition for the game, or -1 when none is queued.
-  P.takeButtons = function () {
-    if (!buttonQueue.length) return -1;
-    var t = buttonQueue.shift();
-    told.buttons = t.buttons;
-    told.x = t.x;
-    told.y = t.y;
-    return t.buttons;
-  };
+  // --- the keyboard: BIOS words, the character or an extended key's scan code << 8 ---
 
-  // The buttons when no transition is queued: the pointer is where it is now.
-  P.buttonsUnchanged = function () {
-    told.x = live.x;
-    told.y = live.y;
-    return told.buttons;
-  };
-
-  P.positionX = function () { return told.x; };
-  P.positionY = function () { return told.y; };
-
-  // --- the keyboard: BIOS codes, an extended key as 0 and its scan code ---
-
-  var keyQueue = [];
   var named = { Enter: 13, Backspace: 8, Escape: 27, Tab: 9 };
   var extended = {
     ArrowUp: 72, ArrowDown: 80, ArrowLeft: 75, ArrowRight: 77, Home: 71, End: 79,
@@ -370,88 +332,108 @@ var pelmorix = (function () {
     KeyZ: 44, KeyX: 45, KeyC: 46, KeyV: 47, KeyB: 48, KeyN: 49, KeyM: 50
   };
 
-  // The codes the BIOS would store for a key press, or null to leave the key
+  // The word the BIOS would store for a key press, or null to leave the key
   // to the browser (reload, its own full screen, developer tools, shortcuts).
-  function biosCodes(event) {
+  function biosWord(event) {
     var key = event.key;
     if (event.ctrlKey || event.metaKey) return null;
     if (event.altKey) {
-      if (letterScan[event.code]) return [0, letterScan[event.code]];
+      if (letterScan[event.code]) return letterScan[event.code] << 8;
       var f = /^F([0-9]+)$/.exec(key);
-      if (f && +f[1] >= 1 && +f[1] <= 10) return [0, 103 + +f[1]];
+      if (f && +f[1] >= 1 && +f[1] <= 10) return (103 + +f[1]) << 8;
       return null;
     }
-    if (named[key] !== undefined) return [named[key]];
+    if (named[key] !== undefined) return named[key];
     if (extended[key] !== undefined) {
       var scan = extended[key];
       if (event.shiftKey && scan >= 59 && scan <= 68) scan += 25;
-      return [0, scan];
+      return scan << 8;
     }
     if (key.length === 1) {
       var code = key.charCodeAt(0);
-      if (code >= 32 && code < 127) return [code];
+      if (code >= 32 && code < 127) return code;
     }
     return null;
   }
 
+  // The PC's keyboard buffer keeps the key or drops it when full.
   window.addEventListener('keydown', function (event) {
     // The page's own buttons take their keys (Enter on "Start again").
     if (event.target && event.target.tagName === 'BUTTON') return;
-    var codes = biosCodes(event);
-    if (!codes) return;
+    var word = biosWord(event);
+    if (word === null) return;
     event.preventDefault();
     startSound();
-    // A full buffer drops the key, as the BIOS does.
-    if (keyQueue.length + codes.length <= KEY_SLOTS) keyQueue.push.apply(keyQueue, codes);
-    wakeInput();
+    queue(KEY, word, 0);
   });
 
-  P.keyReady = function () { return keyQueue.length ? 1 : 0; };
-  P.readKey = function () { return keyQueue.length ? keyQueue.shift() : -1; };
-
-  // --- the speaker: one square wave, switched on the game's clock ---
+  // --- the speaker: a square wave for each tone, placed on the PC's clock ---
 
   var sound = null;
-  var SOUND_DELAY = 0.04;  // s: tones are placed this far behind the game's clock
+  var SOUND_DELAY = 0.04;  // s: tones are placed this far behind the PC's clock
   var LOUDNESS = 0.12;
-  var toneLog = [], toneCount = 0;
+  var QUIET_AFTER = 1;     // s of silence after which the audio device is let go
+  var toneLog = [], toneCount = 0, oscillators = 0;
 
-  // Browsers start sound only from a click or a key.
+  // Browsers start sound only from a click or a key. No oscillator runs
+  // until a tone sounds.
   function startSound() {
     if (sound) {
-      if (sound.context.state === 'suspended') sound.context.resume();
+      if (sound.context.state === 'suspended' && !sound.quiet) sound.context.resume();
       return;
     }
     var Context = window.AudioContext || window.webkitAudioContext;
     if (!Context) return;
     try {
-      var context = new Context();
-      var wave = context.createOscillator();
-      var gain = context.createGain();
-      wave.type = 'square';
-      gain.gain.value = 0;
-      wave.connect(gain);
-      gain.connect(context.destination);
-      wave.start();
-      sound = { context: context, wave: wave, gain: gain, base: null, last: 0 };
+      var audio = new Context();
+      var gain = audio.createGain();
+      gain.gain.value = LOUDNESS;
+      gain.connect(audio.destination);
+      sound = { context: audio, gain: gain, wave: null, base: null, last: 0, quiet: false, resuming: false,
+        quietTimer: null };
+      // Started by the player's gesture, it may resume later without one.
+      quietLater(0, 0);
     } catch (e) {
       sound = null;
     }
   }
 
-  // Turns the speaker to hz, or off with 0, at the game's clock now.
-  P.tone = function (hz) {
-    var at = clock();
+  // After a while with nothing sounding the context is suspended, which
+  // stops the audio thread; the next tone resumes it. Its clock stands still
+  // meanwhile, so what is placed on it while it resumes keeps its spacing.
+  function quietLater(current, when) {
+    clearTimeout(sound.quietTimer);
+    sound.quietTimer = setTimeout(function () {
+      if (sound.wave || sound.context.state !== 'running') return;
+      sound.quiet = true;
+      sound.context.suspend();
+    }, (when - current + QUIET_AFTER) * 1000);
+  }
+
+  function wake(audio) {
+    sound.quiet = false;
+    sound.resuming = true;
+    sound.base = null;
+    audio.resume().then(function () { sound.resuming = false; }, function () { sound.resuming = false; });
+  }
+
+  // Turns the speaker to hz, or off with 0, at the time on the PC's clock.
+  P.tone = function (at, hz) {
     var entry = { at: at, hz: hz, when: null };
     toneLog.push(entry);
     toneCount++;
     if (toneLog.length > 1000) toneLog.splice(0, 500);
-    if (!sound || sound.context.state !== 'running') return;
-    var current = sound.context.currentTime;
-    // Anchored once; again only if the two clocks drifted too far apart.
+    if (!sound) return;
+    var audio = sound.context;
+    if (sound.quiet) wake(audio);
+    else if (audio.state !== 'running' && !sound.resuming) return;
+    clearTimeout(sound.quietTimer);
+    var current = audio.currentTime;
+    // Anchored once; again only if the two clocks drifted too far apart
+    // (not while the context resumes: its clock stands still until then).
     if (sound.base === null) sound.base = current - at / 1000;
     var when = sound.base + at / 1000 + SOUND_DELAY;
-    if (when < current + 0.005 || when > current + 0.5) {
+    if (when < current + 0.005 || (!sound.resuming && when > current + 0.5)) {
       sound.base = current - at / 1000;
       when = current + SOUND_DELAY;
     }
@@ -459,10 +441,25 @@ var pelmorix = (function () {
     sound.last = when;
     entry.when = when;
     if (hz > 0) {
-      sound.wave.frequency.setValueAtTime(hz, when);
-      sound.gain.gain.setValueAtTime(LOUDNESS, when);
-    } else {
-      sound.gain.gain.setValueAtTime(0, when);
+      if (sound.wave) {
+        sound.wave.frequency.setValueAtTime(hz, when);
+      } else {
+        var wave = audio.createOscillator();
+        wave.type = 'square';
+        wave.frequency.setValueAtTime(hz, when);
+        wave.connect(sound.gain);
+        wave.onended = function () {
+          wave.disconnect();
+          oscillators--;
+        };
+        wave.start(when);
+        oscillators++;
+        sound.wave = wave;
+      }
+    } else if (sound.wave) {
+      sound.wave.stop(when);
+      sound.wave = null;
+      quietLater(current, when);
     }
   };
 
@@ -583,21 +580,18 @@ var pelmorix = (function () {
       firstPictureAt: firstPictureAt,
       tones: toneLog.slice(),
       toneCount: toneCount,
-      pointer: canvas.style.cursor,
+      audio: sound ? sound.context.state : 'none',
+      oscillators: oscillators,
+      pointer: arrowShown ? 'shown' : 'hidden',
       mouse: [live.x, live.y],
-      queuedButtons: buttonQueue.length,
-      queuedKeys: keyQueue.length
+      queuedEvents: events.length
     };
   };
 
-  // The game's own frame: the indices and the colour table as 8-bit RGB.
+  // The frame the game handed over last: indices, six-bit colours, mask.
   P.frame = function () {
-    if (!frameAt) return null;
-    return {
-      pixels: Array.from(HEAPU8.subarray(frameAt, frameAt + 64000)),
-      colours: Array.from(HEAPU8.subarray(coloursAt, coloursAt + 768)),
-      mask: HEAPU8[maskAt]
-    };
+    if (!framed) return null;
+    return { pixels: Array.from(frame), colours: Array.from(colours), mask: mask };
   };
 
   return P;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Measures the desktop game under Xvfb: time to the first presented frame,
-# resident memory and threads, CPU while idle in the first menu, and the
-# timing of the speaker effects in a capture of its sound.
+# resident memory and threads, CPU while idle in the first menu, the cost of
+# whole frames at three window sizes, and the timing of the speaker effects
+# in a capture of its sound.
 #
 #   bench/desktop/measure.sh [BUILD_DIR]     (default build-play, a release)
 #
@@ -21,21 +22,32 @@ game="$root/$build/pelmorix"
 work=$(mktemp -d /tmp/pelmorix-bench.XXXXXX)
 
 xvfb_pid=
+frames_xvfb_pid=
 game_pid=
 cleanup() {
     if [ -n "$game_pid" ]; then kill "$game_pid" 2>/dev/null || true; fi
     if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
+    if [ -n "$frames_xvfb_pid" ]; then kill "$frames_xvfb_pid" 2>/dev/null || true; fi
 }
 trap cleanup EXIT
-for n in $(seq 130 160); do
-    if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then
-        Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-        xvfb_pid=$!
-        export DISPLAY=":$n"
-        for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
-        break
-    fi
-done
+# Starts Xvfb with a screen of $1 on the first free display from 130; sets
+# started_pid and started_display.
+start_xvfb() {
+    for n in $(seq 130 170); do
+        if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then
+            Xvfb ":$n" -screen 0 "$1x24" -nolisten tcp >/dev/null 2>&1 &
+            started_pid=$!
+            started_display=":$n"
+            for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
+            return
+        fi
+    done
+    echo "no free X display" >&2
+    exit 1
+}
+start_xvfb 1280x1024
+xvfb_pid=$started_pid
+export DISPLAY=$started_display
 
 fresh() {
     rm -rf "$work/$1"
@@ -57,9 +69,9 @@ stop() {
     game_pid=
 }
 
-cpu_ns() {  # CPU time of every thread of the game, in nanoseconds
+cpu_ns() {  # CPU time of every thread of process $1 (the game), in nanoseconds
     local total=0
-    for t in /proc/"$game_pid"/task/*/schedstat; do total=$((total + $(cut -d' ' -f1 "$t"))); done
+    for t in /proc/"${1:-$game_pid}"/task/*/schedstat; do total=$((total + $(cut -d' ' -f1 "$t"))); done
     echo "$total"
 }
 
@@ -101,6 +113,42 @@ idle() {  # $1: label, then the environment of the run
 idle "no sound device" SDL_AUDIODRIVER=none
 idle "sound to SDL's disk driver (a device that is always running)" SDL_AUDIODRIVER=disk \
     SDL_DISKAUDIOFILE="$work/idle.raw"
+
+# Whole presents (every palette step of the opening fades redraws the whole
+# picture) at one window size, on a screen of $1; $2 resizes the window
+# first. The X server's CPU is what it spent over those seconds per present.
+frames() {
+    start_xvfb "$1"
+    frames_xvfb_pid=$started_pid
+    fresh frames
+    start frames DISPLAY="$started_display" SDL_AUDIODRIVER=none
+    local window=
+    for _ in $(seq 200); do
+        window=$(DISPLAY=$started_display xdotool search --all --pid "$game_pid" --name '^Pelmorix$' 2>/dev/null | head -1) || true
+        [ -n "$window" ] && break
+        sleep 0.01
+    done
+    if [ -n "${2:-}" ]; then DISPLAY=$started_display xdotool windowsize "$window" ${2/x/ }; fi
+    local before after
+    before=$(cpu_ns "$frames_xvfb_pid")
+    sleep 6
+    after=$(cpu_ns "$frames_xvfb_pid")
+    local size
+    size=$(DISPLAY=$started_display xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: //p')
+    stop
+    kill "$frames_xvfb_pid"
+    wait "$frames_xvfb_pid" 2>/dev/null || true
+    frames_xvfb_pid=
+    local whole partial
+    whole=$(sed -n 's/.*: \([0-9]*\) whole presents.*/\1/p' "$work/frames/stderr.txt")
+    partial=$(sed -n 's/.*: \([0-9]*\) partial presents.*/\1/p' "$work/frames/stderr.txt")
+    echo "== frames in a $size window"
+    grep -E "presents|longest" "$work/frames/stderr.txt" | sed 's/^pelmorix: /  /'
+    echo "  the X server: $(((after - before) / 1000 / (whole + partial))) us of CPU a present"
+}
+frames 1280x1024             # the first window: 960 x 720
+frames 1600x1200             # the first window: 1280 x 960
+frames 3840x2160 3840x2160   # 2880 x 2160 of picture between bars
 
 echo "== speaker effects, captured with SDL's disk audio driver"
 fresh sound

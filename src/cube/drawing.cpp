@@ -8,9 +8,9 @@
 #include "display/draw.h"
 #include "display/lettering.h"
 #include "display/screens.h"
-#include "records/countdown.h"
-#include "shell/game_state.h"
-#include "shell/random.h"
+#include "state/countdown.h"
+#include "state/game_state.h"
+#include "state/random.h"
 
 int16_t cell_id_table[cell_id_count][3];
 

@@ -1,27 +1,40 @@
 #include "cube/kinds.h"
 
+#include "cube/kinds_test_seam.h"
 #include "cube/model.h"
 #include "cube/setup.h"
-#include "shell/game_state.h"
-#include "shell/random.h"
+#include "state/game_state.h"
+#include "state/random.h"
 
 const int16_t uniform_patterns[8] = {28, 29, 30, 31, 26, 27, 24, 25};
 const int16_t line_patterns[7] = {0, 1, 2, 34, 3, 4, 5};
-
-namespace {
-
-constexpr int16_t uniform_choices[3] = {2, 4, 8};
-constexpr int16_t line_choices[3] = {2, 4, 7};
-
-int16_t uniform_choice() { return uniform_patterns[random_below(uniform_choices[pattern_stage()])]; }
-
-}  // namespace
+// 31 toggles exactly the cells that 29 does, so a layer of 31 over a layer
+// of 29 would behave the same: the layers choose among what the codes
+// toggle, each behaviour once, in the order of uniform_patterns.
+const int16_t layer_patterns[7] = {28, 29, 30, 26, 27, 24, 25};
 
 int16_t pattern_stage() {
     if (difficulty == 2) return level < 6 ? 0 : level < 10 ? 1 : 2;
     if (difficulty == 1) return level < 5 ? 1 : 2;
     return 2;
 }
+
+namespace {
+
+constexpr int16_t uniform_choices[3] = {2, 4, 8};
+constexpr int16_t line_choices[3] = {2, 4, 7};
+constexpr int16_t layer_choices[3] = {2, 3, 7};  // the stage's uniform codes, 31 counted with 29
+
+int16_t uniform_choice() { return uniform_patterns[random_below(uniform_choices[pattern_stage()])]; }
+
+
+void set_up_line_cube();     // kind 10
+void set_up_ray_cube();      // kind 11
+void set_up_uniform_cube();  // kind 12
+void set_up_layer_cube();    // kind 13
+void set_up_mixed_cube();    // kind 14
+
+}  // namespace
 
 void set_up_cube_kind() {
     switch (current_kind) {
@@ -42,6 +55,8 @@ void set_up_cube_kind() {
             break;
     }
 }
+
+namespace {
 
 void set_up_uniform_cube() {
     choose_cube_size();
@@ -80,19 +95,19 @@ void set_up_ray_cube() {
     cube_reset(code);
 }
 
-// Every horizontal layer (fixed j) its own pattern, each differing from the
-// layer below it.
+// Every horizontal layer (fixed j) its own pattern, each toggling other
+// cells than the layer below it.
 void set_up_layer_cube() {
     choose_cube_size();
-    int16_t choices = uniform_choices[pattern_stage()];
+    int16_t choices = layer_choices[pattern_stage()];
     int16_t index = random_below(choices);
-    cube_reset(uniform_patterns[index]);
+    cube_reset(layer_patterns[index]);
     int16_t n = cube_state.size;
     for (int16_t j = 0; j < n; ++j) {
         if (j > 0)
             index = static_cast<int16_t>((index + 1 + random_below(static_cast<int16_t>(choices - 1))) % choices);
         for (int16_t i = 0; i < n; ++i)
-            for (int16_t k = 0; k < n; ++k) cube_state.pattern[i][j][k] = uniform_patterns[index];
+            for (int16_t k = 0; k < n; ++k) cube_state.pattern[i][j][k] = layer_patterns[index];
     }
 }
 
@@ -105,3 +120,5 @@ void set_up_mixed_cube() {
         for (int16_t j = 0; j < n; ++j)
             for (int16_t k = 0; k < n; ++k) cube_state.pattern[i][j][k] = uniform_choice();
 }
+
+}  // namespace

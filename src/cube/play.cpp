@@ -4,12 +4,12 @@
 #include "cube/model.h"
 #include "display/lettering.h"
 #include "display/platform.h"
+#include "ending/shut_down.h"
 #include "input/keyboard.h"
 #include "input/mouse.h"
 #include "input/sound.h"
-#include "records/countdown.h"
-#include "shell/game_state.h"
-#include "shell/startup.h"
+#include "state/countdown.h"
+#include "state/game_state.h"
 
 namespace {
 
@@ -26,6 +26,12 @@ int16_t tick_countdown() {
 // Countdown before keyboard, keyboard before mouse; a press acts when the
 // button goes down, and the board counts as solved only once it is up again.
 int16_t play_cube_board() {
+    // Keys typed and a click held over from the screen before do not act on
+    // this board.
+    drop_waiting_keys();
+    int16_t held_x, held_y;
+    while (poll_button(&held_x, &held_y))
+        if (tick_countdown()) return board_timed_out;
     for (;;) {
         if (tick_countdown()) return board_timed_out;
         int16_t key = poll_key();
@@ -40,7 +46,6 @@ int16_t play_cube_board() {
             draw_cube_board();
             play_press_sweep();
         }
-        int16_t held_x, held_y;
         while (poll_button(&held_x, &held_y))
             if (tick_countdown()) return board_timed_out;
         if (cube_solved()) return board_solved;

@@ -5,9 +5,9 @@
 #include "cube/model.h"
 #include "cube/unit_picture.h"
 #include "display/palette.h"
-#include "records/countdown.h"
-#include "shell/game_state.h"
-#include "shell/random.h"
+#include "state/countdown.h"
+#include "state/game_state.h"
+#include "state/random.h"
 
 const int16_t unit_choices_3[10] = {0, 0, 0, 1, 0, 3, 9, 10, 11, 12};
 const int16_t unit_choices_4[6] = {7, 7, 7, 6, 7, 8};

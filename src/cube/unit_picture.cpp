@@ -5,31 +5,19 @@
 #include "cube/model.h"
 #include "display/buffers.h"
 #include "pictures/archive.h"
-#include "shell/random.h"
-
-const unit_record unit_projection[unit_count] = {
-    {100, 70, -25, 10, 0, -30, 70, 35, 3, 0},  //
-    {100, 70, -25, 10, 0, -30, 70, 35, 3, 0},  //
-    {100, 70, -25, 10, 0, -30, 70, 35, 3, 0},  //
-    {100, 60, -22, 14, 0, -27, 65, 35, 3, 0},  //
-    {80, 50, -8, 4, 0, -10, 37, 25, 5, 0},     //
-    {80, 45, -8, 4, 0, -10, 43, 29, 5, 0},     //
-    {100, 70, -10, 7, 0, -20, 47, 25, 4, 0},   //
-    {100, 70, -10, 7, 0, -20, 47, 25, 4, 0},   //
-    {100, 70, -10, 7, 0, -20, 53, 25, 4, 0},   //
-    {100, 70, -25, 10, 0, -30, 70, 35, 3, 0},  //
-    {100, 70, -25, 10, 0, -30, 70, 35, 3, 0},  //
-    {100, 70, -25, 10, 0, -30, 70, 35, 3, 0},  //
-    {100, 70, -25, 10, 0, -30, 70, 35, 3, 0},  //
-    {80, 50, -8, 4, 0, -10, 37, 25, 5, 0},     //
-};
+#include "pictures/catalogue.h"
+#include "state/random.h"
 
 void cell_position(const unit_record &unit, int16_t i, int16_t j, int16_t k, int16_t *x, int16_t *y) {
     *x = static_cast<int16_t>(unit.x0 + i * unit.ix + j * unit.jx + k * unit.kx);
     *y = static_cast<int16_t>(unit.y0 + i * unit.iy + j * unit.jy + k * unit.ky);
 }
 
-void unit_picture_name(int16_t unit, char *name) { std::snprintf(name, 16, "unit%d.lbm", unit + 4); }
+static_assert(glyph_picture - first_unit_picture == unit_count, "one picture a unit");
+
+void unit_picture_name(int16_t unit, char *name) {
+    std::snprintf(name, 16, "%s", picture_names[first_unit_picture + unit]);
+}
 
 void load_unit_picture() {
     char name[16];

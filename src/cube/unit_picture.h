@@ -4,20 +4,9 @@
 
 #include <cstdint>
 
-constexpr int unit_count = 14;
+#include "cube/unit_projection.h"
+
 constexpr int16_t sprite_side = 40;  // lit sprite at (0, 0), dark at (40, 0)
-
-// Sprite corner of cell (i, j, k): x0 + i*ix + j*jx + k*kx, likewise y.
-struct unit_record {
-    int16_t x0, y0;
-    int16_t ix, iy;
-    int16_t jx, jy;
-    int16_t kx, ky;
-    int16_t drawn_for;  // the cube size the picture was made for
-    int16_t end;        // always 0
-};
-
-extern const unit_record unit_projection[unit_count];
 
 void cell_position(const unit_record &unit, int16_t i, int16_t j, int16_t k, int16_t *x, int16_t *y);
 

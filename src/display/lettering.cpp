@@ -2,6 +2,7 @@
 
 #include "display/buffers.h"
 #include "pictures/archive.h"
+#include "pictures/catalogue.h"
 
 const uint8_t letter_widths[26] = {7, 8, 8, 8, 8, 6, 8, 8, 3, 5, 8, 3, 13, 8, 9, 8, 8, 6, 6, 6, 8, 8, 13, 10, 9, 8};
 const uint8_t digit_widths[10] = {8, 5, 8, 8, 8, 8, 10, 8, 10, 10};
@@ -29,7 +30,7 @@ void clear_square(int size, int16_t x, int16_t y, uint8_t *buffer) {
 
 }  // namespace
 
-void load_glyph_sheet() { load_picture("misc.lbm", glyph_sheet, glyph_palette); }
+void load_glyph_sheet() { load_picture(picture_names[glyph_picture], glyph_sheet, glyph_palette); }
 
 // -1 for a character the sheet has no cell for: such a character draws
 // nothing, so a stray byte in a name can never read outside the sheet.

@@ -1,6 +1,7 @@
 #include "display/palette.h"
 
 #include "display/buffers.h"
+#include "display/lettering_colours.h"
 #include "display/platform.h"
 
 void wait_retrace_start() {
@@ -53,10 +54,9 @@ void blackout_palette() {
 void whiten_palette() { fill_dac(1, 255); }
 
 void set_lettering_colours(uint8_t *palette) {
-    static const uint8_t entries[4][4] = {{0, 0, 0, 0}, {1, 31, 31, 31}, {2, 63, 63, 63}, {15, 63, 63, 63}};
-    for (const auto &e : entries) {
-        palette[3 * e[0]] = e[1];
-        palette[3 * e[0] + 1] = e[2];
-        palette[3 * e[0] + 2] = e[3];
+    for (const auto &e : lettering_colours) {
+        palette[3 * e.index] = e.red;
+        palette[3 * e.index + 1] = e.green;
+        palette[3 * e.index + 2] = e.blue;
     }
 }

@@ -8,6 +8,7 @@
 #include "display/platform.h"
 #include "input/mouse.h"
 #include "pictures/archive.h"
+#include "pictures/catalogue.h"
 
 void copy_to_screen(const uint8_t *pixels) { std::memcpy(screen, pixels, picture_size); }
 
@@ -55,7 +56,7 @@ void opening_fade() {
 
 void show_logo() {
     blackout_palette();
-    load_picture("orsid.lbm", work_picture, picture_palette);
+    load_picture(picture_names[logo_picture], work_picture, picture_palette);
     copy_to_screen(work_picture);  // the pointer has not been shown yet
     opening_fade();
     whiten_palette();
@@ -72,16 +73,16 @@ void show_fixed(const char *name) {
 }  // namespace
 
 void show_title() {
-    show_fixed("title.lbm");
+    show_fixed(picture_names[title_picture]);
     wait_ms(4000);
 }
 
 void show_credits() {
-    show_fixed("credits.lbm");
+    show_fixed(picture_names[credits_picture]);
     wait_ms(3000);
 }
 
 void show_time_up() {
-    show_fixed("time.lbm");
+    show_fixed(picture_names[time_up_picture]);
     wait_click();
 }

@@ -4,7 +4,7 @@
 #include "display/draw.h"
 #include "display/palette.h"
 #include "flat/board.h"
-#include "shell/random.h"
+#include "state/random.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "display/screens.h"
 #include "flat/board.h"
 #include "input/mouse.h"
-#include "shell/game_state.h"
+#include "state/game_state.h"
 
 namespace {
 

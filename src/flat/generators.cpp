@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "flat/board.h"
-#include "shell/game_state.h"
-#include "shell/random.h"
+#include "state/game_state.h"
+#include "state/random.h"
 
 const int8_t single_shapes[6] = {2, 3, 16, 17, 18, 19};
 const int8_t mixed_shapes[15] = {2, 3, 16, 17, 18, 19, 111, 112, 113, 114, 110, 115, 116, 117, 118};

@@ -2,6 +2,7 @@
 
 #include "display/lettering.h"
 #include "display/platform.h"
+#include "ending/shut_down.h"
 #include "flat/board.h"
 #include "flat/board_colours.h"
 #include "flat/board_drawing.h"
@@ -10,10 +11,9 @@
 #include "input/keyboard.h"
 #include "input/mouse.h"
 #include "input/sound.h"
-#include "records/countdown.h"
-#include "shell/game_state.h"
-#include "shell/random.h"
-#include "shell/startup.h"
+#include "state/countdown.h"
+#include "state/game_state.h"
+#include "state/random.h"
 
 void set_up_flat_board() {
     clear_screen();
@@ -82,7 +82,9 @@ int16_t wait_for_release() {
 }  // namespace
 
 int16_t play_flat_board() {
-    // A click held over from the screen before is not a press on this board.
+    // Keys typed and a click held over from the screen before do not act on
+    // this board.
+    drop_waiting_keys();
     if (wait_for_release() == 0) {
         for (;;) {
             if (timer_on) draw_time_counter(time_left, screen);

@@ -3,8 +3,8 @@
 #include <cstdio>
 
 #include "display/platform.h"
-#include "shell/game_files.h"
-#include "shell/startup.h"
+#include "ending/shut_down.h"
+#include "state/game_files.h"
 
 int8_t shape_table[shape_count][256];
 

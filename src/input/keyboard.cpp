@@ -1,7 +1,7 @@
 #include "input/keyboard.h"
 
 #include "display/platform.h"
-#include "shell/startup.h"
+#include "ending/shut_down.h"
 
 void answer_quit_request() {
     if (quit_requested()) shut_down();
@@ -13,4 +13,8 @@ int16_t poll_key() {
     int code = read_key();
     if (code == 0) code = read_key();  // an extended key counts by its scan code
     return static_cast<int16_t>(code);
+}
+
+void drop_waiting_keys() {
+    while (key_ready()) read_key();
 }

@@ -1,8 +1,8 @@
 #include "input/sound.h"
 
 #include "display/platform.h"
-#include "shell/game_state.h"
-#include "shell/random.h"
+#include "state/game_state.h"
+#include "state/random.h"
 
 void play_press_sweep() {
     if (!sounds_on) return;

@@ -4,8 +4,9 @@
 #include <cstring>
 
 #include "display/platform.h"
-#include "shell/game_files.h"
-#include "shell/startup.h"
+#include "ending/shut_down.h"
+#include "pictures/archive_test_seam.h"
+#include "state/game_files.h"
 
 namespace {
 
@@ -53,6 +54,8 @@ int find_entry(FILE *file, const char *name) {
     }
     return picture_corrupted;
 }
+
+namespace {
 
 // Past the archive's limit the search stops as it would at the end of the file.
 int find_chunk(FILE *file, const char *tag) {
@@ -110,6 +113,8 @@ int read_body(FILE *file, uint8_t *pixels) {
     if (n < pixel_count) std::memset(pixels + n, 0, static_cast<size_t>(pixel_count - n));
     return picture_ok;
 }
+
+}  // namespace
 
 int read_picture(const char *path, const char *name, uint8_t *pixels, uint8_t *palette) {
     FILE *file = open_game_file(path);

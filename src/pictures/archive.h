@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 
 enum picture_result : int {
     picture_ok = 0,
@@ -22,8 +21,3 @@ void load_picture(const char *name, uint8_t *pixels, uint8_t *palette);
 
 // The same reading from any archive file, reporting instead of ending.
 int read_picture(const char *path, const char *name, uint8_t *pixels, uint8_t *palette);
-
-int find_entry(FILE *file, const char *name);
-int find_chunk(FILE *file, const char *tag);
-int read_cmap(FILE *file, uint8_t *palette);
-int read_body(FILE *file, uint8_t *pixels);

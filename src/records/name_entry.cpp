@@ -6,8 +6,9 @@
 #include "input/keyboard.h"
 #include "input/mouse.h"
 #include "pictures/archive.h"
+#include "pictures/catalogue.h"
 #include "records/scores.h"
-#include "shell/game_state.h"
+#include "state/game_state.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ int next_name_key() {
 
 void enter_name() {
     blackout_palette();
-    load_picture("enter.lbm", work_picture, picture_palette);
+    load_picture(picture_names[enter_picture], work_picture, picture_palette);
     set_lettering_colours(picture_palette);
     draw_text("you have a new high score", 20, 40, work_picture);
     draw_text("please enter your name", 20, 70, work_picture);

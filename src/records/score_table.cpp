@@ -4,33 +4,13 @@
 #include "display/screens.h"
 #include "input/mouse.h"
 #include "pictures/archive.h"
-#include "records/save_file.h"
+#include "pictures/catalogue.h"
 #include "records/scores.h"
-#include "shell/game_state.h"
-
-score_entry score_table[score_entries];
-char player_name[12];
-
-namespace {
-
-// A name is copied as a text: up to and including its terminator; the rest
-// of the field keeps what it held.
-void copy_name(char *destination, const char *source) {
-    for (int i = 0; i < 12; ++i) {
-        destination[i] = source[i];
-        if (source[i] == 0) break;
-    }
-}
-
-void copy_entry(score_entry &destination, const score_entry &source) {
-    copy_name(destination.name, source.name);
-    destination.value = source.value;
-}
-
-}  // namespace
+#include "state/game_state.h"
+#include "state/save_file.h"
 
 void show_score_table(int16_t kind) {
-    load_picture("high.lbm", work_picture, picture_palette);
+    load_picture(picture_names[high_picture], work_picture, picture_palette);
     set_lettering_colours(picture_palette);
     draw_text("expert", 10, 30, work_picture);
     draw_text("medium", 10, 78, work_picture);
@@ -47,19 +27,6 @@ void show_score_table(int16_t kind) {
     }
     show_picture(work_picture, picture_palette);
     wait_click();
-}
-
-// A result must beat a place strictly: an older equal entry stays ahead.
-int score_place(int group, int32_t result, const score_entry *table) {
-    int place = 0;
-    while (place < 3 && !(table[group + place].value < result)) ++place;
-    return place;
-}
-
-void insert_score(int group, int place, const char *name, int32_t result, score_entry *table) {
-    for (int i = 2; i > place; --i) copy_entry(table[group + i], table[group + i - 1]);
-    copy_name(table[group + place].name, name);
-    table[group + place].value = result;
 }
 
 void record_score() {

@@ -8,9 +8,9 @@
 #include "flat/play.h"
 #include "input/mouse.h"
 #include "input/sound.h"
-#include "records/save_file.h"
 #include "records/scores.h"
-#include "shell/game_state.h"
+#include "state/game_state.h"
+#include "state/save_file.h"
 
 namespace {
 

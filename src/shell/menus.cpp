@@ -4,12 +4,14 @@
 #include "display/lettering.h"
 #include "display/palette.h"
 #include "display/screens.h"
+#include "ending/shut_down.h"
 #include "input/mouse.h"
 #include "input/sound.h"
 #include "pictures/archive.h"
-#include "records/save_file.h"
-#include "shell/game_state.h"
-#include "shell/startup.h"
+#include "pictures/catalogue.h"
+#include "shell/menus_test_seam.h"
+#include "state/game_state.h"
+#include "state/save_file.h"
 
 // x in mouse units (two a pixel column), y in rows; borders belong to no
 // region.
@@ -60,6 +62,12 @@ int16_t wait_press(int16_t *x, int16_t *y) {
     return code;
 }
 
+void show_menu_picture(const char *name) {
+    blackout_palette();
+    load_picture(name, work_picture, picture_palette);
+    show_picture(work_picture, picture_palette);
+}
+
 int16_t family_menu(const char *picture, const region *table) {
     show_menu_picture(picture);
     show_pointer();
@@ -73,78 +81,44 @@ int16_t family_menu(const char *picture, const region *table) {
     }
 }
 
-}  // namespace
-
-void show_menu_picture(const char *name) {
-    blackout_palette();
-    load_picture(name, work_picture, picture_palette);
-    show_picture(work_picture, picture_palette);
-}
-
-int16_t pattern_menu() { return family_menu("pattern.lbm", pattern_regions); }
-int16_t clear_menu() { return family_menu("clear.lbm", clear_regions); }
-int16_t threed_menu() { return family_menu("threed.lbm", threed_regions); }
-
-void choose_kind() {
-    show_menu_picture("choose.lbm");
-    show_pointer();
-    wait_release();
-    for (;;) {
-        int16_t x = 0, y = 0;
-        wait_press(&x, &y);
-        switch (hit_region(choose_regions, 7, x, y)) {
-            case 0:
-                current_kind = static_cast<int16_t>(pattern_menu() - 1);
-                return;
-            case 1:
-                current_kind = static_cast<int16_t>(clear_menu() + 4);
-                return;
-            case 2:
-                current_kind = static_cast<int16_t>(threed_menu() + 9);
-                return;
-            case 4:
-                shut_down();
-            case 5:
-                show_help();
-                show_menu_picture("choose.lbm");
-                break;
-            case 6:
-                options_screen();
-                show_menu_picture("choose.lbm");
-                break;
-            default:
-                break;
-        }
-        wait_release();
-    }
-}
+int16_t pattern_menu() { return family_menu(picture_names[pattern_menu_picture], pattern_regions); }
+int16_t clear_menu() { return family_menu(picture_names[clear_menu_picture], clear_regions); }
+int16_t threed_menu() { return family_menu(picture_names[threed_menu_picture], threed_regions); }
 
 // No wait for the release first: a button still held from the click that
 // opened help closes it as soon as it is shown.
 void show_help() {
-    show_menu_picture("help.lbm");
+    show_menu_picture(picture_names[help_picture]);
     int16_t x, y;
     wait_press(&x, &y);
 }
 
+// The rows answer only from x 10 to 199, so the values stand where a click
+// on their last letter still reaches the row: five cells from x 104 hold
+// "medium", the widest, and end well before the row's sign.
+constexpr int16_t value_x = 104;
+constexpr int16_t value_cells = 5;
+
 void draw_sounds_value() {
-    fill_band(0, 150, 50, 5, work_picture);
-    draw_text(sounds_on ? "on" : "off", 150, 50, work_picture);
+    fill_band(0, value_x, 50, value_cells, work_picture);
+    draw_text(sounds_on ? "on" : "off", value_x, 50, work_picture);
 }
 
 void draw_difficulty_value() {
-    fill_band(0, 150, 76, 7, work_picture);
-    draw_text(difficulty == 2 ? "easy" : difficulty == 1 ? "medium" : "hard", 150, 76, work_picture);
+    fill_band(0, value_x, 76, value_cells, work_picture);
+    draw_text(difficulty == 2 ? "easy" : difficulty == 1 ? "medium" : "hard", value_x, 76, work_picture);
 }
 
 void draw_timer_value() {
-    fill_band(0, 150, 102, 5, work_picture);
-    draw_text(timer_on ? "on" : "off", 150, 102, work_picture);
+    fill_band(0, value_x, 102, value_cells, work_picture);
+    draw_text(timer_on ? "on" : "off", value_x, 102, work_picture);
 }
+
+}  // namespace
 
 void draw_options_screen() {
     blackout_palette();
-    load_picture("option.lbm", work_picture, picture_palette);
+    load_picture(picture_names[option_picture], work_picture, picture_palette);
     draw_text("timer", 10, 102, work_picture);
     draw_text("difficulty", 10, 76, work_picture);
     draw_text("sounds", 10, 50, work_picture);
@@ -155,6 +129,8 @@ void draw_options_screen() {
     set_lettering_colours(picture_palette);
     show_picture(work_picture, picture_palette);
 }
+
+namespace {
 
 void options_screen() {
     draw_options_screen();
@@ -193,4 +169,40 @@ void options_screen() {
         wait_release();
     }
     write_save_file();
+}
+
+}  // namespace
+
+void choose_kind() {
+    show_menu_picture(picture_names[choose_menu_picture]);
+    show_pointer();
+    wait_release();
+    for (;;) {
+        int16_t x = 0, y = 0;
+        wait_press(&x, &y);
+        switch (hit_region(choose_regions, 7, x, y)) {
+            case 0:
+                current_kind = static_cast<int16_t>(pattern_menu() - 1);
+                return;
+            case 1:
+                current_kind = static_cast<int16_t>(clear_menu() + 4);
+                return;
+            case 2:
+                current_kind = static_cast<int16_t>(threed_menu() + 9);
+                return;
+            case 4:
+                shut_down();
+            case 5:
+                show_help();
+                show_menu_picture(picture_names[choose_menu_picture]);
+                break;
+            case 6:
+                options_screen();
+                show_menu_picture(picture_names[choose_menu_picture]);
+                break;
+            default:
+                break;
+        }
+        wait_release();
+    }
 }

@@ -3,8 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
+#include <random>
+#include <string>
 #include <vector>
+
+#include "reference_view.h"
 
 namespace {
 
@@ -128,6 +133,94 @@ TEST(DesktopView, RendersThroughTheLookupAndBlendsOnlyAtEdges) {
         }
     }
     EXPECT_LE(mixed, 1);
+}
+
+// Random colours in all four bytes, so a slip in any channel shows.
+struct scaler_fixture {
+    std::vector<uint8_t> frame = std::vector<uint8_t>(64000);
+    uint32_t lookup[256];
+    scaler_fixture() {
+        std::mt19937 random(16);
+        for (auto &p : frame) p = static_cast<uint8_t>(random());
+        for (auto &c : lookup) c = static_cast<uint32_t>(random());
+    }
+};
+
+using render_function = void (*)(const uint8_t *, const uint32_t *, const axis_plan &, const axis_plan &, int, int, int,
+                                 int, uint8_t *, int);
+
+// Draws the span into a buffer with a margin all round, so that a pixel
+// written outside the span is caught as well as a wrong one inside it. The
+// odd stride starts the rows at every alignment.
+int stride_for(const axis_plan &across) { return across.size + 17; }
+
+std::vector<uint32_t> draw_span(render_function render, const scaler_fixture &f, const axis_plan &across,
+                                const axis_plan &down, int dx0, int dx1, int dy0, int dy1) {
+    const int margin = 8, stride = stride_for(across);
+    std::vector<uint32_t> out(static_cast<size_t>(stride) * (down.size + 2 * margin), 0xA5A5A5A5u);
+    auto *origin = reinterpret_cast<uint8_t *>(out.data() + margin * stride + margin);
+    render(f.frame.data(), f.lookup, across, down, dx0, dx1, dy0, dy1, origin, stride * 4);
+    return out;
+}
+
+// Where the fast drawing of a span, with SSE2 or without, first differs
+// from the first scaler's, as "x,y" (plus " plain"), or "" when neither does.
+std::string first_difference(const scaler_fixture &f, const axis_plan &across, const axis_plan &down, int dx0, int dx1,
+                             int dy0, int dy1) {
+    auto expected = draw_span(reference_render_view, f, across, down, dx0, dx1, dy0, dy1);
+    for (render_function render : {render_view, render_view_plain}) {
+        auto drawn = draw_span(render, f, across, down, dx0, dx1, dy0, dy1);
+        if (std::memcmp(drawn.data(), expected.data(), drawn.size() * 4) == 0) continue;
+        for (size_t i = 0; i < drawn.size(); ++i)
+            if (drawn[i] != expected[i])
+                return std::to_string(i % stride_for(across)) + "," + std::to_string(i / stride_for(across)) +
+                       (render == render_view ? "" : " plain");
+    }
+    return "";
+}
+
+void plan_window(int w, int h, axis_plan &across, axis_plan &down) {
+    view_rect r = picture_rect(w, h);
+    plan_axis(320, r.w, across);
+    plan_axis(200, r.h, down);
+}
+
+// The fast drawing gives exactly the first scaler's pixels at every size:
+// whole multiples (up to 12 across), blended ones, windows smaller than the
+// picture, odd and wide ones, frames large enough to be written around the
+// cache, the largest view.
+TEST(DesktopView, FastScalerMatchesTheFirstOneEverywhere) {
+    const int windows[][2] = {{1, 1},       {2, 3},       {7, 5},       {100, 75},    {319, 239},   {320, 240},
+                              {321, 241},   {333, 250},   {17, 400},    {640, 480},   {700, 900},   {959, 719},
+                              {960, 720},   {961, 721},   {1000, 750},  {1280, 960},  {1280, 1024}, {1366, 768},
+                              {1920, 1080}, {2560, 1440}, {3840, 2160}, {3840, 2880}, {5461, 4096}};
+    scaler_fixture f;
+    auto across = std::make_unique<axis_plan>(), down = std::make_unique<axis_plan>();
+    for (const auto &window : windows) {
+        plan_window(window[0], window[1], *across, *down);
+        EXPECT_EQ(first_difference(f, *across, *down, 0, across->size, 0, down->size), "")
+            << window[0] << "x" << window[1];
+    }
+}
+
+// What changed on a frame is drawn through destination_span: the spans
+// start and end at any column, and nothing outside them is touched.
+TEST(DesktopView, FastScalerMatchesTheFirstOneOnChangedSpans) {
+    const int windows[][2] = {{333, 250}, {960, 720}, {1000, 750}, {1280, 960}, {3840, 2160}};
+    const int changes[][4] = {{0, 0, 1, 1},        {319, 199, 320, 200}, {17, 33, 18, 150},
+                              {100, 50, 260, 120}, {1, 1, 319, 199},     {0, 0, 320, 200}};
+    scaler_fixture f;
+    auto across = std::make_unique<axis_plan>(), down = std::make_unique<axis_plan>();
+    for (const auto &window : windows) {
+        plan_window(window[0], window[1], *across, *down);
+        for (const auto &c : changes) {
+            int dx0, dx1, dy0, dy1;
+            destination_span(*across, c[0], c[2], &dx0, &dx1);
+            destination_span(*down, c[1], c[3], &dy0, &dy1);
+            EXPECT_EQ(first_difference(f, *across, *down, dx0, dx1, dy0, dy1), "")
+                << window[0] << "x" << window[1] << " change " << c[0] << "," << c[1] << " to " << c[2] << "," << c[3];
+        }
+    }
 }
 
 TEST(DesktopView, SpanCoversEveryPixelTheSourcesReach) {

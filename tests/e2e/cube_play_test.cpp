@@ -11,10 +11,11 @@
 #include "cube/unit_picture.h"
 #include "display/buffers.h"
 #include "pictures/archive.h"
-#include "records/countdown.h"
-#include "shell/game_state.h"
-#include "shell/random.h"
+#include "state/countdown.h"
+#include "state/game_state.h"
+#include "state/random.h"
 #include "support/runner.h"
+#include "support/script.h"
 #include "unit/cube_test_support.h"
 #include "virtual_pc.h"
 
@@ -24,12 +25,6 @@ namespace {
 // first menu, then each kind's picture on the threed menu.
 const int threed_family[2] = {331, 130};
 const int kind_spot[5][2] = {{197, 31}, {370, 55}, {308, 96}, {198, 167}, {373, 142}};
-
-std::string click(int64_t ms, int x, int y) {
-    return "at " + std::to_string(ms) + " click " + std::to_string(x) + " " + std::to_string(y) + "\n";
-}
-
-std::string at(int64_t ms, const std::string &what) { return "at " + std::to_string(ms) + " " + what + "\n"; }
 
 // The next cube board exactly as the game sets it up from the generator's
 // state, with its unit picture and pick buffer; returns the cells that the

@@ -5,12 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "shell/menus.h"
+#include "shell/menus_test_seam.h"
 #include "support/runner.h"
+#include "support/script.h"
 
 namespace {
-
-std::string at(int ms, const std::string &event) { return "at " + std::to_string(ms) + " " + event + "\n"; }
 
 // The board's pixels, leaving out the time and level counters.
 std::vector<uint8_t> board_pixels(const shot &s) {

@@ -10,10 +10,11 @@
 #include "flat/generators.h"
 #include "flat/play.h"
 #include "flat/shapes.h"
-#include "records/save_file.h"
-#include "shell/game_state.h"
-#include "shell/random.h"
+#include "state/game_state.h"
+#include "state/random.h"
+#include "state/save_file.h"
 #include "support/runner.h"
+#include "support/script.h"
 #include "unit/flat_test_support.h"
 #include "virtual_pc.h"
 
@@ -62,10 +63,6 @@ void expect_board_shown(const shot &s, const flat_board_record &b, bool all_lit)
             int want = all_lit || b.lit[c][r] ? cell_colour_index(c, r) : 0;
             EXPECT_EQ(s.pixels[y * 320 + x], want) << "cell " << c << "," << r;
         }
-}
-
-std::string click(int64_t ms, int x, int y) {
-    return "at " + std::to_string(ms) + " click " + std::to_string(x) + " " + std::to_string(y) + "\n";
 }
 
 // Start-up, the clear family, its first kind, the score table, then a hard

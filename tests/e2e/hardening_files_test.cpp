@@ -10,17 +10,15 @@
 #include <string>
 #include <vector>
 
+#include "ending/exit_text.h"
 #include "pictures/archive.h"
-#include "shell/exit_text.h"
+#include "support/bytes.h"
 #include "support/runner.h"
+#include "support/script.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr int menu_ms = 14000;  // the opening screens take about 13.1 s
-
-std::string at(int ms, const std::string &event) { return "at " + std::to_string(ms) + " " + event + "\n"; }
 
 // The first menu is up (checked with a shot), then its quit region.
 const std::string quit_at_menu = at(menu_ms, "shot menu") + at(menu_ms + 200, "click 600 195");
@@ -28,15 +26,12 @@ const std::string quit_at_menu = at(menu_ms, "shot menu") + at(menu_ms + 200, "c
 // The key waits in the keyboard until a board reads it; the later clicks
 // pass the pause after a board that a press happened to solve.
 std::string play_then_escape(const std::string &family = "click 400 40") {
+    // Esc comes after the clicks: a board that started solved (damaged
+    // shapes) passes to the next one, and a key typed before a board starts
+    // does not act on it.
     return at(menu_ms, family) + at(15000, "click 140 30") + at(15500, "shot table") + at(16000, "click 10 10") +
-           at(17000, "click 300 100") + at(17100, "key 27") + at(18500, "click 320 120") + at(19500, "click 320 120") +
-           at(20500, "click 320 120");
-}
-
-std::string le32(int32_t v) {
-    std::string s(4, '\0');
-    for (int i = 0; i < 4; ++i) s[i] = static_cast<char>((static_cast<uint32_t>(v) >> (8 * i)) & 255);
-    return s;
+           at(17000, "click 300 100") + at(18500, "click 320 120") + at(19500, "click 320 120") +
+           at(20500, "click 320 120") + at(21500, "key 27");
 }
 
 struct archive_entry {

@@ -19,8 +19,10 @@
 #include <string>
 #include <vector>
 
-#include "shell/exit_text.h"
+#include "ending/exit_text.h"
+#include "support/bytes.h"
 #include "support/runner.h"
+#include "support/script.h"
 
 namespace fs = std::filesystem;
 
@@ -28,18 +30,10 @@ namespace {
 
 const char not_saved[] = "pelmorix: the scores were not saved\n";
 
-std::string at(int ms, const std::string &event) { return "at " + std::to_string(ms) + " " + event + "\n"; }
-
 // Sounds on from the options screen, then quit: the file to be written
 // differs from the one read.
 const std::string change_then_quit =
     at(14000, "click 50 193") + at(14500, "click 100 60") + at(15500, "click 100 188") + at(16500, "click 600 195");
-
-std::string le32(int32_t v) {
-    std::string s(4, '\0');
-    for (int i = 0; i < 4; ++i) s[i] = static_cast<char>((static_cast<uint32_t>(v) >> (8 * i)) & 255);
-    return s;
-}
 
 // A file from an earlier game: scores, medium, sounds off, a name.
 std::string earlier_save() {

@@ -7,12 +7,9 @@
 #include <string>
 
 #include "support/runner.h"
+#include "support/script.h"
 
-namespace {
-
-std::string at(long ms, const std::string &event) { return "at " + std::to_string(ms) + " " + event + "\n"; }
-
-}  // namespace
+namespace {}  // namespace
 
 TEST(RandomPlayer, AnHourOfRandomInputEndsOnlyThroughEsc) {
     std::mt19937 pick(20261220);

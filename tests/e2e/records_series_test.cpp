@@ -24,17 +24,15 @@
 #include "flat/shapes.h"
 #include "input/mouse.h"
 #include "pictures/archive.h"
-#include "shell/game_state.h"
-#include "shell/random.h"
+#include "state/game_state.h"
+#include "state/random.h"
 #include "support/runner.h"
+#include "support/script.h"
 #include "virtual_pc.h"
 
 namespace {
 
-constexpr int menu_ms = 14000;  // the first menu is up by then
 constexpr uint32_t clock_at_zero = 1000000;
-
-std::string at(int ms, const std::string &event) { return "at " + std::to_string(ms) + " " + event + "\n"; }
 
 // Menu clicks: the clear family and its first kind (5), the threed family and
 // its first kind (10), the options rows, quit.

@@ -8,14 +8,14 @@
 #include "display/buffers.h"
 #include "display/lettering.h"
 #include "display/palette.h"
+#include "ending/exit_text.h"
 #include "pictures/archive.h"
-#include "shell/exit_text.h"
 #include "support/runner.h"
+#include "support/script.h"
 
 namespace {
 
 // The first menu is up well before this (the opening screens take about 13.1 s).
-constexpr int menu_ms = 14000;
 
 struct picture {
     std::vector<uint8_t> pixels = std::vector<uint8_t>(64000);
@@ -46,17 +46,15 @@ picture options_picture(const char *sounds, const char *difficulty_text, const c
     draw_text("difficulty", 10, 76, p.pixels.data());
     draw_text("sounds", 10, 50, p.pixels.data());
     draw_text("done options", 10, 180, p.pixels.data());
-    fill_band(0, 150, 76, 7, p.pixels.data());
-    draw_text(difficulty_text, 150, 76, p.pixels.data());
-    fill_band(0, 150, 50, 5, p.pixels.data());
-    draw_text(sounds, 150, 50, p.pixels.data());
-    fill_band(0, 150, 102, 5, p.pixels.data());
-    draw_text(timer, 150, 102, p.pixels.data());
+    fill_band(0, 104, 76, 5, p.pixels.data());
+    draw_text(difficulty_text, 104, 76, p.pixels.data());
+    fill_band(0, 104, 50, 5, p.pixels.data());
+    draw_text(sounds, 104, 50, p.pixels.data());
+    fill_band(0, 104, 102, 5, p.pixels.data());
+    draw_text(timer, 104, 102, p.pixels.data());
     set_lettering_colours(p.palette.data());
     return p;
 }
-
-std::string at(int ms, const std::string &event) { return "at " + std::to_string(ms) + " " + event + "\n"; }
 
 const std::string quit = at(menu_ms + 5000, "click 600 195");
 

@@ -9,6 +9,7 @@
 
 #include "fuzz_support.h"
 #include "pictures/archive.h"
+#include "pictures/archive_test_seam.h"
 
 namespace {
 

@@ -7,9 +7,8 @@
 #include <cstring>
 
 #include "fuzz_support.h"
-#include "records/save_file.h"
-#include "records/scores.h"
-#include "shell/game_state.h"
+#include "state/game_state.h"
+#include "state/save_file.h"
 
 namespace {
 

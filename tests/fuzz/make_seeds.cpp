@@ -1,13 +1,16 @@
 // Writes the hand-made seeds of corpus/: small files that each take one path
 // through a reader, for the fuzzer to start from. Build and run it by hand
 // when a seed is to be added:
-//   c++ -std=c++20 tests/fuzz/make_seeds.cpp -o make_seeds && ./make_seeds tests/fuzz/corpus
-// It needs nothing of the game: the formats are written out here.
+//   c++ -std=c++20 -Isrc tests/fuzz/make_seeds.cpp -o make_seeds && ./make_seeds tests/fuzz/corpus
+// Of the game it takes only the names of the pictures; the formats are
+// written out here.
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include "pictures/catalogue.h"
 
 namespace {
 
@@ -56,13 +59,8 @@ void archive_seeds() {
     put("one-picture", entry(field("title.lbm"), picture));
     // Every name the game asks for, each an empty entry: the tag searches
     // run on into the picture at the end.
-    const char *names[] = {"orsid.lbm",  "title.lbm",  "credits.lbm", "time.lbm",   "choose.lbm", "pattern.lbm",
-                           "clear.lbm",  "threed.lbm", "help.lbm",    "option.lbm", "high.lbm",   "enter.lbm",
-                           "unit4.lbm",  "unit5.lbm",  "unit6.lbm",   "unit7.lbm",  "unit8.lbm",  "unit9.lbm",
-                           "unit10.lbm", "unit11.lbm", "unit12.lbm",  "unit13.lbm", "unit14.lbm", "unit15.lbm",
-                           "unit16.lbm", "unit17.lbm", "misc.lbm"};
     std::string all;
-    for (const char *n : names) all += entry(field(n), "");
+    for (const char *n : picture_names) all += entry(field(n), "");
     put("every-name", all + "CMAP" + le32(768) + std::string(768, '\x40') + body(some_pixels()));
     // A run of 128 that would pass the last pixel, after 499 full runs.
     std::string full;

@@ -9,7 +9,7 @@
 #include "cube/unit_picture.h"
 #include "cube_test_support.h"
 #include "display/buffers.h"
-#include "shell/random.h"
+#include "state/random.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 
 #include "cube/drawing.h"
 #include "cube/kinds.h"
+#include "cube/kinds_test_seam.h"
 #include "cube/model.h"
 #include "cube/setup.h"
 #include "cube/unit_picture.h"
@@ -15,8 +16,8 @@
 #include "cube_test_support.h"
 #include "display/buffers.h"
 #include "pictures/archive.h"
-#include "shell/game_state.h"
-#include "shell/random.h"
+#include "state/game_state.h"
+#include "state/random.h"
 
 namespace {
 
@@ -36,6 +37,19 @@ void set_up(int16_t kind, int16_t l, int16_t d, uint16_t seed) {
 int16_t cell_code(int c) {
     int n = cube_state.size;
     return cube_state.pattern[c / (n * n)][c / n % n][c % n];
+}
+
+// What a code toggles: pressed at the middle of a board of 3, where every
+// pattern of uniform_patterns lies whole on the board. Codes alike here
+// are alike everywhere, since they name offsets from the pressed cell.
+std::vector<uint8_t> toggled_by(int16_t code) {
+    cube_board kept_board = cube_state;
+    cube_state.size = 3;
+    cube_reset(code);
+    cube_press(1, 1, 1);
+    std::vector<uint8_t> lit(&cube_state.lit[0][0][0], &cube_state.lit[0][0][0] + 216);
+    cube_state = kept_board;
+    return lit;
 }
 
 // What every kind must leave: a size and unit that the drawing is made for,
@@ -72,9 +86,6 @@ TEST(cube_kinds, boards_as_the_rest_of_the_game_expects) {
                         }
                         if (kind == 13) {
                             ASSERT_EQ(code, cube_state.pattern[0][j][0]);  // one pattern a layer
-                            if (j > 0) {
-                                ASSERT_NE(code, cube_state.pattern[0][j - 1][0]);
-                            }
                         }
                     }
                 }
@@ -85,11 +96,12 @@ TEST(cube_kinds, choices_widen_with_level_and_difficulty) {
     keep_settings kept;
     struct stage_case {
         int16_t level, difficulty;
-        size_t line_codes, ray_directions, uniform_codes;
+        size_t line_codes, ray_directions, uniform_codes, layer_codes;
     };
+    // The layers take 31 as one with 29: it toggles the same cells.
     const stage_case cases[] = {
-        {0, 2, 2, 1, 2}, {5, 2, 2, 1, 2}, {6, 2, 4, 2, 4}, {10, 2, 7, 3, 8},
-        {0, 1, 4, 2, 4}, {5, 1, 7, 3, 8}, {0, 0, 7, 3, 8},
+        {0, 2, 2, 1, 2, 2}, {5, 2, 2, 1, 2, 2}, {6, 2, 4, 2, 4, 3}, {10, 2, 7, 3, 8, 7},
+        {0, 1, 4, 2, 4, 3}, {5, 1, 7, 3, 8, 7}, {0, 0, 7, 3, 8, 7},
     };
     for (const stage_case &c : cases) {
         std::set<int16_t> lines, mixed, layers;
@@ -107,9 +119,72 @@ TEST(cube_kinds, choices_widen_with_level_and_difficulty) {
         SCOPED_TRACE(testing::Message() << "level " << c.level << " difficulty " << c.difficulty);
         EXPECT_EQ(lines.size(), c.line_codes);
         EXPECT_EQ(directions, std::set<int>{static_cast<int>(c.ray_directions)});
-        EXPECT_EQ(layers.size(), c.uniform_codes);
+        EXPECT_EQ(layers.size(), c.layer_codes);
         EXPECT_EQ(mixed.size(), c.uniform_codes);
     }
+}
+
+// Neighbouring layers of kind 13 never toggle alike, at every stage and
+// size; and over many boards the layers use every behaviour that kind 12's
+// codes have at that stage, so leaving out a twin narrows nothing.
+TEST(cube_kinds, layers_differ_in_what_they_toggle) {
+    keep_settings kept;
+    struct stage_case {
+        int16_t level, difficulty;
+    };
+    const stage_case cases[] = {{0, 2}, {6, 2}, {10, 2}, {20, 2}, {0, 1}, {5, 1}, {12, 1}, {0, 0}, {10, 0}};
+    for (const stage_case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "level " << c.level << " difficulty " << c.difficulty);
+        std::set<std::vector<uint8_t>> uniform_kinds, layer_kinds;
+        std::set<int16_t> sizes;
+        for (uint16_t seed = 1; seed <= 1500; ++seed) {
+            set_up(12, c.level, c.difficulty, seed);
+            uniform_kinds.insert(toggled_by(cube_state.pattern[0][0][0]));
+            set_up(13, c.level, c.difficulty, seed);
+            sizes.insert(cube_state.size);
+            std::vector<uint8_t> below;
+            for (int j = 0; j < cube_state.size; ++j) {
+                std::vector<uint8_t> layer = toggled_by(cube_state.pattern[0][j][0]);
+                ASSERT_NE(layer, below) << "seed " << seed << " layer " << j << " toggles like the one below";
+                layer_kinds.insert(layer);
+                below = layer;
+            }
+        }
+        EXPECT_EQ(layer_kinds, uniform_kinds);
+        EXPECT_EQ(sizes.size(), c.level < 5 ? 1u : c.level < 10 ? 2u : 3u);
+    }
+}
+
+// Kind 13's draws, written out: r(c) for the first layer's index into
+// 28, 29, 30, 26, 27, 24, 25, then r(c - 1) a layer, the index moving on by
+// one more than the draw; c is 2, 3 or 7 by stage.
+TEST(cube_kinds, layers_draw_in_order) {
+    keep_settings kept;
+    const int16_t codes[7] = {28, 29, 30, 26, 27, 24, 25};
+    for (int16_t d : difficulties)
+        for (int16_t l : all_levels)
+            for (uint16_t seed = 1; seed <= 40; ++seed) {
+                level = l;
+                difficulty = d;
+                int c = pattern_stage() == 0 ? 2 : pattern_stage() == 1 ? 3 : 7;
+                seed_random(seed);
+                choose_cube_size();
+                int16_t size = cube_state.size, unit = cube_state.unit;
+                std::vector<int16_t> want;
+                int index = static_cast<int>(next_random() % c);
+                want.push_back(codes[index]);
+                for (int j = 1; j < size; ++j) {
+                    index = (index + 1 + static_cast<int>(next_random() % (c - 1))) % c;
+                    want.push_back(codes[index]);
+                }
+                uint32_t after = random_state();
+                set_up(13, l, d, seed);
+                SCOPED_TRACE(testing::Message() << "level " << l << " difficulty " << d << " seed " << seed);
+                ASSERT_EQ(random_state(), after);
+                ASSERT_EQ(cube_state.size, size);
+                ASSERT_EQ(cube_state.unit, unit);
+                for (int j = 0; j < size; ++j) ASSERT_EQ(cube_state.pattern[size - 1][j][size - 1], want[j]);
+            }
 }
 
 // Which cells of each unit show a pixel, from the game's own unit pictures

@@ -11,8 +11,8 @@
 #include "display/buffers.h"
 #include "display/platform.h"
 #include "input/mouse.h"
-#include "records/countdown.h"
-#include "shell/game_state.h"
+#include "state/countdown.h"
+#include "state/game_state.h"
 
 namespace {
 

@@ -14,9 +14,9 @@
 #include "display/buffers.h"
 #include "display/platform.h"
 #include "pictures/archive.h"
-#include "records/countdown.h"
-#include "shell/game_state.h"
-#include "shell/random.h"
+#include "state/countdown.h"
+#include "state/game_state.h"
+#include "state/random.h"
 
 namespace {
 

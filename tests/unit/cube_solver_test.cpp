@@ -4,7 +4,7 @@
 
 #include "cube/model.h"
 #include "cube_solver.h"
-#include "shell/random.h"
+#include "state/random.h"
 
 namespace {
 

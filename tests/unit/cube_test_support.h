@@ -11,7 +11,8 @@
 
 #include "cube/unit_picture.h"
 #include "display/buffers.h"
-#include "shell/game_state.h"
+#include "state/game_state.h"
+#include "support/bytes.h"
 #include "support/files.h"
 #include "virtual_pc.h"
 
@@ -32,24 +33,18 @@ inline void fill_test_sheet(uint8_t *sheet) {
         }
 }
 
-inline std::string cube_le32(uint32_t v) {
-    std::string s(4, '\0');
-    for (int i = 0; i < 4; ++i) s[i] = static_cast<char>((v >> (8 * i)) & 255);
-    return s;
-}
-
 // pelmorix.img with the test sheet as "unit4.lbm" ... "unit17.lbm"; colour i
 // of its palette is (i, 255 - i, 3i) before the reader's division by 4.
 inline std::string test_unit_archive() {
     static uint8_t sheet[picture_size];
     fill_test_sheet(sheet);
-    std::string picture = "FORMCMAP" + cube_le32(768);
+    std::string picture = "FORMCMAP" + le32(768);
     for (int i = 0; i < 256; ++i) {
         picture += static_cast<char>(i);
         picture += static_cast<char>(255 - i);
         picture += static_cast<char>((3 * i) & 255);
     }
-    picture += "BODY" + cube_le32(64000 + 500);
+    picture += "BODY" + le32(64000 + 500);
     for (int run = 0; run < 500; ++run) {
         picture += static_cast<char>(127);  // 128 literal bytes
         picture.append(reinterpret_cast<const char *>(sheet) + run * 128, 128);
@@ -60,7 +55,7 @@ inline std::string test_unit_archive() {
         unit_picture_name(unit, name);
         std::string field(name);
         field.resize(12, '\0');
-        archive += field + cube_le32(static_cast<uint32_t>(picture.size())) + picture;
+        archive += field + le32(static_cast<uint32_t>(picture.size())) + picture;
     }
     return archive;
 }

@@ -141,11 +141,11 @@ TEST(DataArchive, BlackWhereTheGameClearsAndLetters) {
         int x, y, w, h;
     };
     const place places[] = {
-        {"option.lbm", 150, 50, 80, 16},  {"option.lbm", 150, 76, 112, 16}, {"option.lbm", 150, 102, 80, 16},
-        {"option.lbm", 10, 50, 140, 16},  {"option.lbm", 10, 76, 140, 16},  {"option.lbm", 10, 102, 140, 16},
-        {"option.lbm", 10, 180, 140, 16}, {"enter.lbm", 0, 100, 320, 16},   {"enter.lbm", 20, 40, 260, 16},
-        {"enter.lbm", 20, 70, 260, 16},   {"high.lbm", 200, 42, 64, 40},    {"high.lbm", 200, 90, 64, 40},
-        {"high.lbm", 200, 138, 64, 40},   {"high.lbm", 10, 30, 60, 16},     {"high.lbm", 60, 42, 130, 136},
+        {"option.lbm", 104, 50, 80, 16},  {"option.lbm", 104, 76, 80, 16}, {"option.lbm", 104, 102, 80, 16},
+        {"option.lbm", 10, 50, 94, 16},   {"option.lbm", 10, 76, 94, 16},  {"option.lbm", 10, 102, 94, 16},
+        {"option.lbm", 10, 180, 140, 16}, {"enter.lbm", 0, 100, 320, 16},  {"enter.lbm", 20, 40, 260, 16},
+        {"enter.lbm", 20, 70, 260, 16},   {"high.lbm", 200, 42, 64, 40},   {"high.lbm", 200, 90, 64, 40},
+        {"high.lbm", 200, 138, 64, 40},   {"high.lbm", 10, 30, 60, 16},    {"high.lbm", 60, 42, 130, 136},
     };
     for (const place &pl : places) {
         auto p = load_data_picture(pl.picture);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "pictures/archive.h"
+#include "pictures/catalogue.h"
 
 inline std::string data_file(const char *name) { return std::string(PELMORIX_DATA_DIR) + "/" + name; }
 
@@ -22,11 +23,4 @@ inline loaded_picture load_data_picture(const std::string &name) {
     return p;
 }
 
-inline std::vector<std::string> catalogue_names() {
-    std::vector<std::string> names = {"orsid.lbm",  "title.lbm",   "credits.lbm", "time.lbm",
-                                      "choose.lbm", "pattern.lbm", "clear.lbm",   "threed.lbm",
-                                      "help.lbm",   "option.lbm",  "high.lbm",    "enter.lbm"};
-    for (int u = 4; u <= 17; u++) names.push_back("unit" + std::to_string(u) + ".lbm");
-    names.push_back("misc.lbm");
-    return names;
-}
+inline std::vector<std::string> catalogue_names() { return {std::begin(picture_names), std::end(picture_names)}; }

@@ -2,12 +2,99 @@
 // of a board drawn with them stays visible and pickable.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
+
 #include "cube/unit_picture.h"
 #include "data_test_support.h"
 
 namespace {
 
 std::string unit_name(int u) { return "unit" + std::to_string(u + 4) + ".lbm"; }
+
+// A 0-63 component as the screen shows it in 8 bits.
+int eight_bit(int v) { return (v * 255 + 31) / 63; }
+
+double perceived(int r, int g, int b) {
+    double r8 = eight_bit(r), g8 = eight_bit(g), b8 = eight_bit(b);
+    return std::sqrt(0.299 * r8 * r8 + 0.587 * g8 * g8 + 0.114 * b8 * b8);
+}
+
+// Every hue the board tint can give: red 0-254, green and blue 0-255, never
+// all three below 128. The brightness of a tinted colour only grows with
+// each factor, so the sweep holds the edges 127/128 and the ends closely.
+std::vector<std::array<int, 3>> tint_sweep() {
+    const int steps[] = {0, 1, 16, 48, 80, 112, 127, 128, 129, 144, 176, 208, 240, 254, 255};
+    std::vector<std::array<int, 3>> tints;
+    for (int r : steps)
+        for (int g : steps)
+            for (int b : steps)
+                if (r <= 254 && (r >= 128 || g >= 128 || b >= 128)) tints.push_back({r, g, b});
+    return tints;
+}
+
+// Sprite pixels seen through a tint: the lit ones counted by green level
+// (the tint reads only that), the dark ones by their fixed brightness.
+struct seen_pixels {
+    std::array<int, 64> lit_greens{};
+    int lit = 0, dark = 0;
+    double dark_sum = 0;
+};
+
+void add_pixel(const loaded_picture &p, int u, int v, seen_pixels &seen) {
+    int a = p.at(u, v), b = p.at(u + 40, v);
+    if (a) seen.lit_greens[p.palette[3 * a + 1]]++, seen.lit++;
+    if (b) seen.dark_sum += perceived(p.palette[3 * b], p.palette[3 * b + 1], p.palette[3 * b + 2]), seen.dark++;
+}
+
+double lit_mean(const seen_pixels &seen, const std::array<int, 3> &tint) {
+    double sum = 0;
+    for (int g = 0; g < 64; g++)
+        if (seen.lit_greens[g])
+            sum += seen.lit_greens[g] * perceived(g * tint[0] / 256, g * tint[1] / 256, g * tint[2] / 256);
+    return sum / seen.lit;
+}
+
+// The darkest the lit pixels come out over the whole sweep.
+double darkest_lit_mean(const seen_pixels &seen) {
+    double worst = 1e9;
+    for (const auto &tint : tint_sweep()) worst = std::min(worst, lit_mean(seen, tint));
+    return worst;
+}
+
+// A whole pile of the unit at its size, stamped as the pick buffer is:
+// later cells cover earlier ones. Per screen pixel the cell id (0 none) and
+// the sprite pixel it shows; sprite pixels that fall off the screen counted.
+struct pile {
+    std::vector<int> id = std::vector<int>(64000, 0), sprite_at = std::vector<int>(64000, 0);
+    int cells = 0, off_screen = 0;
+};
+
+pile stamp_pile(const loaded_picture &p, int u) {
+    pile out;
+    const unit_record &unit = unit_projection[u];
+    int n = unit.drawn_for;
+    out.cells = n * n * n;
+    int id = 1;
+    for (int16_t i = 0; i < n; i++)
+        for (int16_t j = 0; j < n; j++)
+            for (int16_t k = 0; k < n; k++, id++) {
+                int16_t x, y;
+                cell_position(unit, i, j, k, &x, &y);
+                for (int v = 0; v < 40; v++)
+                    for (int w = 0; w < 40; w++) {
+                        if (!p.at(w, v)) continue;
+                        if (x + w < 0 || x + w >= 320 || y + v >= 200) {
+                            out.off_screen++;
+                            continue;
+                        }
+                        out.id[(y + v) * 320 + x + w] = id;
+                        out.sprite_at[(y + v) * 320 + x + w] = v * 320 + w;
+                    }
+            }
+    return out;
+}
 
 TEST(DataUnits, LitSpritesUseTheTintedEntriesAndDarkSpritesTheOthers) {
     for (int u = 0; u < unit_count; u++) {
@@ -39,6 +126,47 @@ TEST(DataUnits, LitSpritesUseTheTintedEntriesAndDarkSpritesTheOthers) {
     }
 }
 
+TEST(DataUnits, LitCellsOutshineDarkOnesUnderEveryTint) {
+    for (int u = 0; u < unit_count; u++) {
+        SCOPED_TRACE(unit_name(u));
+        auto p = load_data_picture(unit_name(u));
+        ASSERT_EQ(p.result, picture_ok);
+        seen_pixels seen;
+        int dull = 0;
+        for (int v = 0; v < 40; v++)
+            for (int w = 0; w < 40; w++) {
+                add_pixel(p, w, v, seen);
+                int b = p.at(w + 40, v);
+                const uint8_t *c = &p.palette[3 * b];
+                if (b) dull += std::max({c[0], c[1], c[2]}) - std::min({c[0], c[1], c[2]}) <= 4;
+            }
+        ASSERT_GT(seen.dark, 0);
+        double dark = seen.dark_sum / seen.dark, lit = darkest_lit_mean(seen);
+        EXPECT_GE(lit, 1.5 * dark) << "lit " << lit << " against dark " << dark;
+        // Off, not gone: a dim grey that still stands out from the black.
+        EXPECT_GE(dark, 12.0);
+        EXPECT_EQ(dull, seen.dark) << "dark colours carry no hue of their own";
+    }
+}
+
+TEST(DataUnits, TheSliversOfCoveredCellsStillReadLitOrDark) {
+    // Only what each cell shows of itself in a whole pile counts: for the
+    // cells at the back that is a rim round the cells in front.
+    for (int u = 0; u < unit_count; u++) {
+        SCOPED_TRACE(unit_name(u));
+        auto p = load_data_picture(unit_name(u));
+        pile pl = stamp_pile(p, u);
+        std::vector<seen_pixels> cells(static_cast<size_t>(pl.cells + 1));
+        for (int at = 0; at < 64000; at++)
+            if (pl.id[at])
+                add_pixel(p, pl.sprite_at[at] % 320, pl.sprite_at[at] / 320, cells[static_cast<size_t>(pl.id[at])]);
+        for (size_t c = 1; c < cells.size(); c++) {
+            double dark = cells[c].dark_sum / cells[c].dark, lit = darkest_lit_mean(cells[c]);
+            EXPECT_GE(lit, 1.5 * dark) << "cell " << c << ": lit " << lit << " against dark " << dark;
+        }
+    }
+}
+
 TEST(DataUnits, TheLooksDiffer) {
     for (int u = 0; u < unit_count; u++)
         for (int v = u + 1; v < unit_count; v++) {
@@ -52,31 +180,15 @@ TEST(DataUnits, TheLooksDiffer) {
 }
 
 TEST(DataUnits, EveryCellOfAPileShowsAndCanBePicked) {
-    // The pile as the pick buffer is stamped: later cells cover earlier ones.
     for (int u = 0; u < unit_count; u++) {
         SCOPED_TRACE(unit_name(u));
         auto p = load_data_picture(unit_name(u));
-        const unit_record &unit = unit_projection[u];
-        int n = unit.drawn_for;
-        std::vector<int> pick(64000, 0);
-        int id = 1;
-        for (int16_t i = 0; i < n; i++)
-            for (int16_t j = 0; j < n; j++)
-                for (int16_t k = 0; k < n; k++, id++) {
-                    int16_t x, y;
-                    cell_position(unit, i, j, k, &x, &y);
-                    for (int v = 0; v < 40; v++)
-                        for (int w = 0; w < 40; w++)
-                            if (p.at(w, v)) {
-                                ASSERT_LT(x + w, 320);
-                                ASSERT_GE(x + w, 0);
-                                // Rows below the screen are cut, and must be empty.
-                                if (y + v >= 200) FAIL() << "cell " << id << " is drawn below the screen";
-                                pick[(y + v) * 320 + x + w] = id;
-                            }
-                }
-        std::vector<int> shown(static_cast<size_t>(n * n * n + 1), 0);
-        for (int v : pick) shown[static_cast<size_t>(v)]++;
+        pile pl = stamp_pile(p, u);
+        // Rows below the screen are cut, and must be empty.
+        EXPECT_EQ(pl.off_screen, 0) << "sprite pixels off the screen";
+        int n = unit_projection[u].drawn_for;
+        std::vector<int> shown(static_cast<size_t>(pl.cells + 1), 0);
+        for (int v : pl.id) shown[static_cast<size_t>(v)]++;
         // Small cells are smaller, but each keeps a patch a pointer can hit.
         int need = n == 3 ? 150 : n == 4 ? 60 : 25;
         for (int c = 1; c <= n * n * n; c++) EXPECT_GE(shown[static_cast<size_t>(c)], need) << "cell " << c;

@@ -9,7 +9,7 @@
 #include "flat/board_colours.h"
 #include "flat/board_drawing.h"
 #include "input/mouse.h"
-#include "shell/game_state.h"
+#include "state/game_state.h"
 #include "unit/flat_test_support.h"
 #include "virtual_pc.h"
 

@@ -5,8 +5,8 @@
 
 #include "flat/board.h"
 #include "flat/generators.h"
-#include "shell/game_state.h"
-#include "shell/random.h"
+#include "state/game_state.h"
+#include "state/random.h"
 #include "unit/flat_test_support.h"
 
 namespace {

@@ -10,9 +10,9 @@
 #include "flat/generators.h"
 #include "flat/play.h"
 #include "input/mouse.h"
-#include "records/countdown.h"
-#include "shell/game_state.h"
-#include "shell/random.h"
+#include "state/countdown.h"
+#include "state/game_state.h"
+#include "state/random.h"
 #include "unit/flat_test_support.h"
 #include "virtual_pc.h"
 

@@ -19,8 +19,8 @@
 #include "flat/press.h"
 #include "flat/shapes.h"
 #include "input/mouse.h"
-#include "shell/game_state.h"
-#include "shell/random.h"
+#include "state/game_state.h"
+#include "state/random.h"
 #include "virtual_pc.h"
 
 namespace {

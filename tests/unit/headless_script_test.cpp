@@ -55,4 +55,15 @@ TEST(HeadlessScript, MistakesNameTheirLine) {
     EXPECT_EQ(error_of("at 99999999999999999999 up left\n"), "line 1: expected \"at MS\"");
     EXPECT_EQ(error_of("5 up left\n"), "line 1: expected \"at MS\"");
     EXPECT_EQ(error_of("at 5 wiggle\n"), "line 1: unknown event");
+    EXPECT_EQ(error_of("at 5 key 0\n"), "line 1: an extended key is 0 and a code of 1-255");
+    EXPECT_EQ(error_of("at 5.1234 up left\n"), "line 1: expected \"at MS\"");
+    EXPECT_EQ(error_of("at 5. up left\n"), "line 1: expected \"at MS\"");
+    EXPECT_EQ(error_of("at 1 text " + std::string(5000, 'a') + "\n"), "line 1: line too long");
+}
+
+TEST(HeadlessScript, RecordedTimesKeepTheirMicroseconds) {
+    auto events = parse("# pelmorix-headless --clock 5\nat 12.5 down left\nat 12.507 up left\n");
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].at_us, 12500);
+    EXPECT_EQ(events[1].at_us, 12507);
 }

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "input/sound.h"
-#include "shell/game_state.h"
-#include "shell/random.h"
+#include "state/game_state.h"
+#include "state/random.h"
 #include "virtual_pc.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include "input/keyboard.h"
 #include "input/mouse.h"
-#include "shell/menus.h"
+#include "shell/menus_test_seam.h"
 #include "virtual_pc.h"
 
 namespace {

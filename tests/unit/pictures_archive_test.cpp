@@ -6,15 +6,10 @@
 #include <vector>
 
 #include "pictures/archive.h"
+#include "support/bytes.h"
 #include "support/files.h"
 
 namespace {
-
-std::string le32(int32_t v) {
-    std::string s(4, '\0');
-    for (int i = 0; i < 4; ++i) s[i] = static_cast<char>((static_cast<uint32_t>(v) >> (8 * i)) & 255);
-    return s;
-}
 
 std::string entry(const std::string &field12, const std::string &data) {
     return field12 + le32(static_cast<int32_t>(data.size())) + data;

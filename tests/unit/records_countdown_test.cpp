@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "display/platform.h"
-#include "records/countdown.h"
-#include "shell/game_state.h"
+#include "state/countdown.h"
+#include "state/game_state.h"
 #include "virtual_pc.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "input/mouse.h"
 #include "pictures/archive.h"
 #include "records/scores.h"
-#include "shell/game_state.h"
+#include "state/game_state.h"
 #include "virtual_pc.h"
 
 namespace {

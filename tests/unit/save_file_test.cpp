@@ -13,9 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "records/save_file.h"
-#include "records/scores.h"
-#include "shell/game_state.h"
+#include "state/game_state.h"
+#include "state/save_file.h"
 #include "support/files.h"
 
 namespace fs = std::filesystem;

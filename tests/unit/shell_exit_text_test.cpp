@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "shell/exit_text.h"
-#include "shell/random.h"
-#include "shell/startup.h"
+#include "ending/exit_text.h"
+#include "ending/shut_down.h"
+#include "state/random.h"
 
 namespace {
 

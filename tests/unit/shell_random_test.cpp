@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "shell/random.h"
+#include "state/random.h"
 
 // First values worked out by hand from state <- state * 22695477 + 1,
 // result = bits 16-30 of the new state.

@@ -1,7 +1,8 @@
 // Measures the built page in Debian's Chromium: the first frame after the
-// navigation, the CPU the first menu takes while nobody plays, and the sizes
-// of the files a browser fetches.
-//   node measure.js BUILD_DIR [IDLE_SECONDS]
+// navigation, the CPU the first menu (or a flat board of the first kind,
+// timer on) takes while nobody plays, and the sizes of the files a browser
+// fetches.
+//   node measure.js BUILD_DIR [IDLE_SECONDS] [menu|board]
 'use strict';
 const fs = require('fs');
 const path = require('path');
@@ -10,6 +11,7 @@ const { launchChromium } = require('./browser');
 
 const buildDir = path.resolve(process.argv[2]);
 const idleSeconds = Number(process.argv[3] || 20);
+const where = process.argv[4] || 'menu';
 
 // CPU seconds used so far by every process of the browser (Linux).
 function browserCpuSeconds(rootPid) {
@@ -65,6 +67,20 @@ async function main() {
 
   // The first menu comes some 13 s after the start; then nobody touches it.
   await page.waitForTimeout(Math.max(0, 16000 - load.firstFrameAt));
+  if (where === 'board') {
+    // The first kind of the first series: its score table, then the board.
+    const click = async (x, y, settle) => {
+      const r = await page.evaluate(() => {
+        const b = document.getElementById('screen').getBoundingClientRect();
+        return { left: b.left, top: b.top, width: b.width, height: b.height };
+      });
+      await page.mouse.click(r.left + (x + 0.5) * r.width / 640, r.top + (y + 0.5) * r.height / 200, { delay: 30 });
+      await page.waitForTimeout(settle);
+    };
+    await click(436, 46, 3000);
+    await click(144, 34, 3000);
+    await click(320, 100, 4000);
+  }
   const session = await page.context().newCDPSession(page);
   await session.send('Performance.enable');
   const metric = async (name) => (await session.send('Performance.getMetrics')).metrics.find((m) => m.name === name).value;
@@ -82,14 +98,16 @@ async function main() {
     'first frame drawn (ms after navigation)': Math.round(load.firstFrameAt),
     'first picture lit (ms after navigation)': Math.round(load.firstPictureAt),
     'load event (ms after navigation)': Math.round(load.loaded),
-    'idle first menu: main thread busy (%)': +(100 * task / wall).toFixed(2),
-    'idle first menu: all browser processes (% of one core)': +(100 * cpu / wall).toFixed(2),
+    [`idle ${where === 'board' ? 'flat board' : 'first menu'}: main thread busy (%)`]: +(100 * task / wall).toFixed(2),
+    [`idle ${where === 'board' ? 'flat board' : 'first menu'}: all browser processes (% of one core)`]:
+      +(100 * cpu / wall).toFixed(2),
     'pelmorix.wasm (bytes)': size('pelmorix.wasm'),
     'pelmorix.js (bytes)': size('pelmorix.js'),
     'pelmorix.data (bytes)': size('pelmorix.data'),
     'index.html (bytes)': size('index.html')
   };
   for (const [k, v] of Object.entries(report)) console.log(`${k}: ${v}`);
+  if (process.env.PELMORIX_MEASURE_SHOT) await page.screenshot({ path: process.env.PELMORIX_MEASURE_SHOT });
   await browser.close();
   server.close();
 }

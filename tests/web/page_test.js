@@ -25,7 +25,7 @@ const at = {
   middle: [320, 100]
 };
 // Where the options screen draws its values, in pixels.
-const value = { sounds: [150, 50], difficulty: [150, 76], timer: [150, 102] };
+const value = { sounds: [104, 50], difficulty: [104, 76], timer: [104, 102] };
 
 function lettering(palette) {
   const p = palette.slice();
@@ -71,13 +71,29 @@ function pageHelpers(pictures) {
     const canvas = document.getElementById('screen');
     return canvas.getContext('2d').getImageData(0, 0, 320, 200).data;
   };
+  // Whether pixel i lies under the driver's arrow (16 x 16, its tip at the mouse).
+  const underArrow = () => {
+    const state = pelmorix.inspect();
+    if (state.pointer !== 'shown') return () => false;
+    const left = state.mouse[0] >> 1, top = state.mouse[1];
+    return (i) => {
+      const x = i % 320 - left, y = Math.floor(i / 320) - top;
+      return x >= 0 && x < 16 && y >= 0 && y < 16;
+    };
+  };
   window.__test = {
-    // The share of the canvas's pixels that show the picture's colour.
+    // The share of the canvas's pixels that show the picture's colour (the
+    // arrow's count as shown).
     match(name) {
       const pic = decoded[name];
       const shown = canvasPixels();
+      const arrow = underArrow();
       let same = 0;
       for (let i = 0; i < 64000; i++) {
+        if (arrow(i)) {
+          same++;
+          continue;
+        }
         const c = 3 * pic.pixels[i];
         if (Math.abs(shown[4 * i] - eight(pic.palette[c])) <= 2 &&
             Math.abs(shown[4 * i + 1] - eight(pic.palette[c + 1])) <= 2 &&
@@ -105,12 +121,15 @@ function pageHelpers(pictures) {
         }
       return out.join(',');
     },
-    // Pixels where the canvas differs from the game's own frame and colours.
-    differsFromGame() {
+    // Pixels where the canvas differs from the game's own frame and colours,
+    // outside the arrow, or (inside: true) under it.
+    differsFromGame(inside = false) {
       const frame = pelmorix.frame();
       const shown = canvasPixels();
+      const arrow = underArrow();
       let differ = 0;
       for (let i = 0; i < 64000; i++) {
+        if (arrow(i) !== inside) continue;
         const c = 3 * (frame.pixels[i] & frame.mask);
         if (shown[4 * i] !== eight(frame.colours[c]) || shown[4 * i + 1] !== eight(frame.colours[c + 1]) ||
             shown[4 * i + 2] !== eight(frame.colours[c + 2])) differ++;
@@ -181,7 +200,7 @@ async function main() {
   const showing = (threshold = 0.98) => page.evaluate((t) => window.__test.showing(t), threshold);
   const match = (name) => page.evaluate((n) => window.__test.match(n), name);
   const crop = (x, y, w, h) => page.evaluate(([a, b, c, d]) => window.__test.crop(a, b, c, d), [x, y, w, h]);
-  const valueCrop = (which) => crop(value[which][0], value[which][1], 112, 16);
+  const valueCrop = (which) => crop(value[which][0], value[which][1], 80, 16);
   const frameCrop = () => crop(0, 0, 320, 200);
 
   async function waitFor(what, predicate, timeoutMs) {
@@ -247,7 +266,7 @@ async function main() {
     check(await match('choose.lbm') > 0.999, 'the first menu is not the menu picture');
     check(await page.evaluate(() => window.__test.differsFromGame()) === 0, 'canvas and game frame differ');
     const state = await inspect();
-    check(state.graphics && state.pointer === 'default', 'the pointer is not shown: ' + state.pointer);
+    check(state.graphics && state.pointer === 'shown', 'the pointer is not shown: ' + state.pointer);
     const box = await page.evaluate(() => {
       const b = document.getElementById('screen').getBoundingClientRect();
       return [b.width, b.height, getComputedStyle(document.getElementById('screen')).imageRendering];
@@ -286,6 +305,36 @@ async function main() {
     }
   });
 
+  await test("the driver's arrow is drawn at the mouse and follows it", async () => {
+    const [cx, cy] = await client(321, 100);
+    await page.mouse.move(cx, cy);
+    await page.waitForTimeout(100);
+    // Rows of the arrow from its tip at pixel (160, 100): colour 0 outlines
+    // colour 15, through the colour table and mask of the frame.
+    const pixels = await page.evaluate(() => {
+      const frame = pelmorix.frame();
+      const shown = document.getElementById('screen').getContext('2d').getImageData(160, 100, 16, 16).data;
+      const eight = (v) => ((v & 63) * 255 + 31) / 63 | 0;
+      const colour = (index) => [0, 1, 2].map((k) => eight(frame.colours[3 * (index & frame.mask) + k])).join();
+      const at = (x, y) => Array.from(shown.slice(4 * (y * 16 + x), 4 * (y * 16 + x) + 3)).join();
+      return { black: colour(0), white: colour(15), tip: at(0, 0), edge: at(0, 2), inside: at(1, 2), tail: at(6, 13) };
+    });
+    check(pixels.black !== pixels.white, 'the menu has no distinct colours 0 and 15');
+    check(pixels.tip === pixels.black && pixels.edge === pixels.black && pixels.inside === pixels.white &&
+      pixels.tail === pixels.white, 'no arrow at the mouse: ' + JSON.stringify(pixels));
+    check(await page.evaluate(() => window.__test.differsFromGame(true)) > 0, 'the arrow leaves the frame as it is');
+    check(await page.evaluate(() => window.__test.differsFromGame()) === 0, 'canvas and game frame differ');
+    // Moved away, the frame shows again where it was.
+    const before = await crop(160, 100, 16, 16);
+    const [fx, fy] = await client(20, 20);
+    await page.mouse.move(fx, fy);
+    await page.waitForTimeout(100);
+    check(await crop(160, 100, 16, 16) !== before, 'the arrow stayed behind');
+    check(await page.evaluate(() => window.__test.differsFromGame()) === 0, 'canvas and game frame differ');
+    check((await page.evaluate(() => getComputedStyle(document.getElementById('screen')).cursor)) === 'none',
+      "the browser's pointer shows over the driver's");
+  });
+
   await test('the options screen changes and shows its values', async () => {
     await click(at.options);
     await waitForPicture('option.lbm', 0.85);
@@ -306,10 +355,23 @@ async function main() {
     check(length > 199.9 && length < 260, `the beep lasted ${length} ms on the game's clock`);
     check(beep[0].when !== null && Math.abs(beep[1].when - beep[0].when - length / 1000) < 0.001,
       'the beep was not scheduled as it was played: ' + JSON.stringify(beep));
+    // A while after the beep the audio device is let go, with no oscillator
+    // left; the next beep wakes it and keeps its length.
+    await page.waitForTimeout(1600);
+    let state = await inspect();
+    check(state.audio === 'suspended' && state.oscillators === 0,
+      `after a silence the audio is ${state.audio} with ${state.oscillators} oscillators`);
+    const again = (await inspect()).toneCount;
 
     await click(at.timer);
     await settled();
     check(await valueCrop('timer') === firstValues.sounds, 'the timer does not show "off"');
+    const woken = await tonesSince(again);
+    state = await inspect();
+    check(woken.length === 2 && woken.every((t) => t.when !== null) &&
+      Math.abs(woken[1].when - woken[0].when - (woken[1].at - woken[0].at) / 1000) < 0.001,
+      'the beep after the silence was not placed as played: ' + JSON.stringify(woken));
+    check(state.audio === 'running', 'the audio did not wake: ' + state.audio);
     await click(at.timer);
     await settled();
     check(await valueCrop('timer') === firstValues.timer, 'the timer does not show "on" again');
@@ -328,22 +390,29 @@ async function main() {
     await toFirstMenu(5000);
   });
 
-  await test('a burst of clicks in one frame is not lost', async () => {
-    await click(at.options);
+  await test('a click between two polls is seen; one made during the beep it starts is not', async () => {
+    // The first menu sleeps between its polls: a click made meanwhile is
+    // still seen when it wakes.
+    const clickAt = ([x, y]) => [['pointermove', x, y, 0], ['pointerdown', x, y, 1], ['pointerup', x, y, 0]];
+    await page.evaluate((events) => window.__test.burst(events), clickAt(at.options));
     await waitForPicture('option.lbm', 0.85);
     await settled();
     check(await valueCrop('difficulty') === firstValues.easy, 'not easy to begin with');
-    const [x, y] = at.difficulty;
-    const one = [['pointerdown', x, y, 1], ['pointerup', x, y, 0]];
-    // Easy, medium, hard; then hard, easy, medium.
-    await page.evaluate((events) => window.__test.burst(events), [...one, ...one]);
-    await page.waitForTimeout(1000);  // two beeps
+    // Two clicks, at once or the second during the beep of the first: the
+    // first changes the difficulty and beeps, and that wait loses the second,
+    // as the PC loses a click it never looked at.
+    for (const [later, wanted] of [[0, 'medium'], [80, 'hard']]) {
+      await page.evaluate(([events, ms]) => {
+        window.__test.burst(events);
+        setTimeout(() => window.__test.burst(events), ms);
+      }, [clickAt(at.difficulty), later]);
+      await page.waitForTimeout(600);
+      await settled();
+      check(await valueCrop('difficulty') === firstValues[wanted], `two clicks at once did not give ${wanted}`);
+    }
+    await click(at.difficulty);
     await settled();
-    check(await valueCrop('difficulty') === firstValues.hard, 'two clicks in one frame did not give hard');
-    await page.evaluate((events) => window.__test.burst(events), [...one, ...one]);
-    await page.waitForTimeout(1000);
-    await settled();
-    check(await valueCrop('difficulty') === firstValues.medium, 'two more clicks did not give medium');
+    check(await valueCrop('difficulty') === firstValues.easy, 'not back to easy');
 
     // A button held when the page loses the focus comes up with it, so the
     // next click, with no move in between, is a click.
@@ -382,10 +451,31 @@ async function main() {
     const sweep = await tonesSince(tonesBefore);
     check(sweep.length === 76 && sweep[0].hz === 200 && sweep[74].hz === 496 && sweep[75].hz === 0,
       'no press sweep: ' + sweep.length + ' changes');
-    // Fifteen keys the board ignores, then "q", all before the game looks.
-    await page.evaluate(() => window.__test.keys([...'abcdefghijklmno', 'q']));
-    await toFirstMenu(5000);
-    check((await inspect()).queuedKeys === 0, 'keys left over');
+    // 75 steps of 2 ms on the PC's clock, however the page's timers fall,
+    // and the sound placed as the clock says.
+    const length = sweep[75].at - sweep[0].at;
+    check(length > 149.9 && length < 156, `the sweep lasted ${length} ms`);
+    check(sweep.every((t) => t.when !== null && Math.abs(t.when - sweep[0].when - (t.at - sweep[0].at) / 1000) < 0.001),
+      'the sweep was not scheduled as it was played');
+
+    // Twenty keys typed while the press sweep plays: the keyboard buffer
+    // keeps fifteen, so "q" quits the board as the 15th and is lost as the 16th.
+    const ignored = [...'abcdefghijklmnoprst'];
+    for (const [before, leaves] of [[15, false], [14, true]]) {
+      const keys = [...ignored.slice(0, before), 'q', ...ignored.slice(before, 19)];
+      check(keys.length === 20, 'not twenty keys');
+      await page.evaluate(([[x, y], list]) => {
+        window.__test.burst([['pointermove', x, y, 0], ['pointerdown', x, y, 1], ['pointerup', x, y, 0]]);
+        setTimeout(() => window.__test.keys(list), 40);
+      }, [at.middle, keys]);
+      if (leaves) {
+        await toFirstMenu(5000);
+      } else {
+        await page.waitForTimeout(1500);
+        check(await showing() === null, `"q" as the ${before + 1}th key left the board`);
+      }
+      check((await inspect()).queuedEvents === 0, 'input left over in the page');
+    }
   });
 
   await test('the save file survives a reload', async () => {
@@ -435,6 +525,19 @@ async function main() {
     check(end.text === 'Unable to open pelmorix.pcs\n', 'shows ' + JSON.stringify(end.text));
     check(await brokenPage.isVisible('#text-output') && await brokenPage.isVisible('#again'), 'the text is not shown');
     await broken.close();
+  });
+
+  await test('a double click on the quit corner during the title pause does nothing', async () => {
+    await page.goto(url);
+    await waitForPicture('title.lbm', 0.98, 10000);
+    const [x, y] = at.quit;
+    const one = [['pointerdown', x, y, 1], ['pointerup', x, y, 0]];
+    await page.evaluate((events) => window.__test.burst(events), [['pointermove', x, y, 0], ...one, ...one]);
+    await toFirstMenu(15000);
+    await page.waitForTimeout(1500);
+    const state = await inspect();
+    check(state.exitStatus === null && state.graphics, 'the game ended');
+    check(await match('choose.lbm') > 0.99, 'the first menu is gone');
   });
 
   await test('no script errors in the page', async () => check(!errors.length, errors.join('; ')));

@@ -25,8 +25,8 @@
 #include "cube_solver.h"
 #include "display/buffers.h"
 #include "pictures/archive.h"
-#include "shell/game_state.h"
-#include "shell/random.h"
+#include "state/game_state.h"
+#include "state/random.h"
 
 namespace {
 

@@ -123,7 +123,7 @@ void draw_pointer(picture &pic, int x, int y) {
 void start_cube_preview(cube_preview &c, int unit, int ramp) {
     c = cube_preview{};
     c.unit = unit;
-    c.size = unit_projection[unit].size;
+    c.size = unit_projection[unit].drawn_for;
     for (auto &plane : c.ramp)
         for (auto &line : plane)
             for (int &v : line) v = ramp;
@@ -136,7 +136,7 @@ void draw_cube_preview(picture &pic, const cube_preview &c, rect r) {
     // Brightness and cell of every pixel, composed as the game composes a board.
     std::vector<float> light(picture_size, -1.0f);
     std::vector<int> ramp(picture_size, 0);
-    const projection &p = unit_projection[c.unit];
+    const unit_record &p = unit_projection[c.unit];
     for (int i = 0; i < c.size; i++)
         for (int j = 0; j < c.size; j++)
             for (int k = 0; k < c.size; k++) {

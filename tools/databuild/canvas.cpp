@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "display/lettering_colours.h"
+
 void clear_picture(picture &pic) {
     std::memset(pic.pixels, 0, sizeof pic.pixels);
     std::memset(pic.palette, 0, sizeof pic.palette);
@@ -11,10 +13,7 @@ void clear_picture(picture &pic) {
 }
 
 void set_lettering_entries(picture &pic) {
-    set_colour(pic, 0, {0, 0, 0});
-    set_colour(pic, 1, {31, 31, 31});
-    set_colour(pic, 2, {63, 63, 63});
-    set_colour(pic, 15, {63, 63, 63});
+    for (const auto &e : lettering_colours) set_colour(pic, e.index, {e.red, e.green, e.blue});
 }
 
 static uint8_t component(int v) { return static_cast<uint8_t>(std::clamp(v, 0, 63)); }

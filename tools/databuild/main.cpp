@@ -65,7 +65,7 @@ static void write_contact_sheets(const std::string &path, const std::vector<arch
         std::memset(lit, 1, sizeof lit);
         lit[0][1][0] = lit[1][1][1] = lit[2][0][2] = lit[1][2][0] = 0;
         kept.push_back(std::make_unique<picture>());
-        compose_cube(*units[u], u, unit_projection[u].size, lit, *kept.back());
+        compose_cube(*units[u], u, unit_projection[u].drawn_for, lit, *kept.back());
         const int hues[4][3] = {{250, 120, 40}, {60, 200, 255}, {200, 90, 240}, {120, 250, 90}};
         for (int i = lit_first; i < lit_first + lit_count; i++)
             for (int c = 0; c < 3; c++)
@@ -114,7 +114,7 @@ int main(int argc, char **argv) {
             unsigned char lit[6][6][6];
             std::memset(lit, 1, sizeof lit);
             lit[0][1][0] = lit[1][1][1] = lit[2][0][2] = lit[1][2][0] = 0;
-            compose_cube(*unit, u, unit_projection[u].size, lit, *pic);
+            compose_cube(*unit, u, unit_projection[u].drawn_for, lit, *pic);
             for (int i = lit_first; i < lit_first + lit_count; i++) {
                 pic->palette[3 * i] = static_cast<uint8_t>(pic->palette[3 * i + 1] * 240 / 256);
                 pic->palette[3 * i + 2] = static_cast<uint8_t>(pic->palette[3 * i + 1] * 60 / 256);

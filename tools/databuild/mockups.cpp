@@ -45,9 +45,9 @@ std::vector<std::unique_ptr<picture>> make_mockups(const art_sources &src, const
     const char *labels[4] = {"sounds", "difficulty", "timer", "done options"};
     const int label_y[4] = {50, 76, 102, 180};
     for (int n = 0; n < 4; n++) draw_game_text(src.glyphs, labels[n], 10, label_y[n], -1, *options);
-    draw_game_text(src.glyphs, "off", 150, 50, -1, *options);
-    draw_game_text(src.glyphs, "medium", 150, 76, -1, *options);
-    draw_game_text(src.glyphs, "on", 150, 102, -1, *options);
+    draw_game_text(src.glyphs, "off", 104, 50, -1, *options);
+    draw_game_text(src.glyphs, "medium", 104, 76, -1, *options);
+    draw_game_text(src.glyphs, "on", 104, 102, -1, *options);
     out.push_back(std::move(options));
 
     auto high = picture_of("high.lbm", src);

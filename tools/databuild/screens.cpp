@@ -8,6 +8,7 @@
 #include "art.h"
 #include "fail.h"
 #include "menus.h"
+#include "pictures/catalogue.h"
 #include "units.h"
 
 namespace {
@@ -106,13 +107,14 @@ void make_help_picture(const art_sources &src, picture &pic) {
         {"Every cell of a board is lit or dark.", 2},
         {"The goal: light every cell before the time runs out.", gold_colour},
         {"", 0},
-        {"Click a cell with the mouse: the cells of its shape", 2},
+        {"Click a cell with either button: the cells of its shape", 2},
         {"switch over, lit ones go dark and dark ones light up.", 2},
         {"Every puzzle has shapes of its own: watch each click.", 2},
         {"On the cube, click any cell of the pile the same way.", 2},
         {"", 0},
         {"Top left: the seconds left. Below: the board number.", 2},
-        {"Each lit board brings the next, a harder one.", 2},
+        {"Each lit board brings the next, a harder one:", 2},
+        {"after a lit board, click to go on.", gold_colour},
         {"", 0},
         {"Options: sounds on or off, difficulty (how mixed", 2},
         {"the boards start), timer (off: no clock, no scores).", 2},
@@ -122,15 +124,16 @@ void make_help_picture(const art_sources &src, picture &pic) {
         draw_caption_shadowed(src.captions, l.text, 14, y, l.colour, shadow_colour, 1, pic);
         y += *l.text ? 10 : 5;
     }
-    // The keys, and one click shown on a small board: before and after.
+    // The keys, which act only while a board is played (typed on a menu
+    // they are dropped), and one click shown on a small board.
     y += 6;
     draw_caption_shadowed(src.captions, "Q", 14, y, gold_colour, shadow_colour, 1, pic);
-    draw_caption_shadowed(src.captions, "gives up the board", 26, y, 2, shadow_colour, 1, pic);
+    draw_caption_shadowed(src.captions, "on a board: gives it up", 34, y, 2, shadow_colour, 1, pic);
     draw_caption_shadowed(src.captions, "Esc", 14, y + 12, gold_colour, shadow_colour, 1, pic);
-    draw_caption_shadowed(src.captions, "leaves the game", 34, y + 12, 2, shadow_colour, 1, pic);
+    draw_caption_shadowed(src.captions, "on a board: ends the game", 34, y + 12, 2, shadow_colour, 1, pic);
     flat_preview b;
     start_flat_preview(b, 5, 4, 53, 1);
-    int bx = 178, by = y - 4;
+    int bx = 196, by = y - 4;
     draw_flat_preview(pic, b, bx, by, 6);
     draw_pointer(pic, bx + 2 * 6 + 3, by + 1 * 6 + 3);
     draw_caption_centred(src.captions, "->", bx + 30 + 13, by + 8, gold_colour, shadow_colour, 1, pic);
@@ -159,6 +162,13 @@ const char *const back_sign[] = {"...#......", "..##......", ".#########", "####
 
 }  // namespace
 
+// The game's option rows, in mouse units across and rows down: the sounds,
+// difficulty and timer rows and "done options" (rows 3 and 4 do nothing).
+struct option_row {
+    int x1, y1, x2, y2;
+};
+const option_row acting_rows[4] = {{20, 50, 400, 66}, {20, 76, 400, 92}, {20, 102, 400, 118}, {20, 180, 400, 196}};
+
 void make_option_picture(const art_sources &src, picture &pic) {
     menu_palette(pic);
     draw_sky(pic, 29);
@@ -167,11 +177,18 @@ void make_option_picture(const art_sources &src, picture &pic) {
     // The game letters the rows and clears the values itself: all black.
     fill_rect(pic, 0, 44, picture_w, 156, 0);
     draw_line(pic, 0, 43, picture_w - 1, 43, border_colour);
-    for (int y : {70, 96, 122, 174}) draw_line(pic, 10, y, 300, y, panel_colour);
-    draw_sign(pic, speaker_sign, 8, 284, 54, cyan_colour);
-    draw_sign(pic, steps_sign, 8, 284, 80, orange_colour);
-    draw_sign(pic, clock_sign, 8, 285, 106, green_colour);
-    draw_sign(pic, back_sign, 8, 284, 184, gold_colour);
+    // Each row a frame just outside the pixels that answer a click (x 10-199,
+    // the rows between y1 and y2): a column apart from the labels at x 10,
+    // and above the row y1 that the game clears with each value.
+    for (const option_row &r : acting_rows) {
+        int left = r.x1 / 2 - 2, right = r.x2 / 2, top = r.y1 - 1, bottom = r.y2;
+        frame_rect(pic, left, top, right - left + 1, bottom - top + 1, border_colour);
+    }
+    // The signs at the row's end, right of the values' five cells (104-183).
+    draw_sign(pic, speaker_sign, 8, 187, 54, cyan_colour);
+    draw_sign(pic, steps_sign, 8, 187, 80, orange_colour);
+    draw_sign(pic, clock_sign, 8, 188, 106, green_colour);
+    draw_sign(pic, back_sign, 8, 187, 184, gold_colour);
 }
 
 void make_high_picture(const art_sources &src, picture &pic) {
@@ -214,14 +231,7 @@ static void make_unit_sheet(int unit, const art_sources &src, picture &pic) {
     draw_caption(src.captions, label, 2, 48, 2, 1, pic);
 }
 
-std::vector<std::string> archive_names() {
-    std::vector<std::string> names = {"orsid.lbm",  "title.lbm",   "credits.lbm", "time.lbm",
-                                      "choose.lbm", "pattern.lbm", "clear.lbm",   "threed.lbm",
-                                      "help.lbm",   "option.lbm",  "high.lbm",    "enter.lbm"};
-    for (int u = 4; u <= 17; u++) names.push_back("unit" + std::to_string(u) + ".lbm");
-    names.push_back("misc.lbm");
-    return names;
-}
+std::vector<std::string> archive_names() { return {std::begin(picture_names), std::end(picture_names)}; }
 
 void make_picture(const std::string &name, const art_sources &src, picture &pic) {
     if (name == "orsid.lbm") return make_logo_picture(src, pic);

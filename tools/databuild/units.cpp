@@ -5,14 +5,6 @@
 #include <cstring>
 #include <numbers>
 
-const projection unit_projection[unit_count] = {
-    {3, 100, 70, -25, 10, 0, -30, 70, 35}, {3, 100, 70, -25, 10, 0, -30, 70, 35}, {3, 100, 70, -25, 10, 0, -30, 70, 35},
-    {3, 100, 60, -22, 14, 0, -27, 65, 35}, {5, 80, 50, -8, 4, 0, -10, 37, 25},    {5, 80, 45, -8, 4, 0, -10, 43, 29},
-    {4, 100, 70, -10, 7, 0, -20, 47, 25},  {4, 100, 70, -10, 7, 0, -20, 47, 25},  {4, 100, 70, -10, 7, 0, -20, 53, 25},
-    {3, 100, 70, -25, 10, 0, -30, 70, 35}, {3, 100, 70, -25, 10, 0, -30, 70, 35}, {3, 100, 70, -25, 10, 0, -30, 70, 35},
-    {3, 100, 70, -25, 10, 0, -30, 70, 35}, {5, 80, 50, -8, 4, 0, -10, 37, 25},
-};
-
 const char *const unit_look_names[unit_count] = {
     "ball",    "block",  "gem",     "ring", "bead",   "die",     "drum",
     "pyramid", "planet", "cushion", "star", "bubble", "crystal", "jewel",
@@ -159,7 +151,7 @@ struct look_place {
 };
 
 look_place place_of(int unit) {
-    switch (unit_projection[unit].size) {
+    switch (unit_projection[unit].drawn_for) {
         case 3:
             return {unit == 3 ? 15.0 : 16.0, 20, 19};
         case 4:
@@ -171,6 +163,15 @@ look_place place_of(int unit) {
 
 }  // namespace
 
+// The tint scales the lit colours by their green level, and a board can
+// come out as dark as half-strength blue; the dark colours stay as drawn.
+// So the lit look keeps to the upper greens, edges included, and the dark
+// look is a dim grey with only a trace of the shading: every lit cell, and
+// every sliver of one at the back of a pile, stays well brighter than a
+// dark one under any hue, yet a dark cell still shows on the black.
+constexpr double lit_floor = 0.68;  // the lit look's darkest green, of 63
+constexpr rgb dark_low = {2, 2, 3}, dark_high = {7, 7, 8};
+
 void make_unit_picture(int unit, picture &pic) {
     clear_picture(pic);
     set_colour(pic, 1, {46, 46, 46});  // the counters stay light on the board
@@ -178,8 +179,7 @@ void make_unit_picture(int unit, picture &pic) {
         int g = static_cast<int>(std::lround(i * 63.0 / (lit_count - 1)));
         set_colour(pic, lit_first + i, {g, g, g});
     }
-    set_ramp(pic, dark_first, dark_count / 2, {2, 3, 6}, {12, 13, 20});
-    set_ramp(pic, dark_first + dark_count / 2, dark_count / 2, {12, 13, 20}, {30, 31, 38});
+    set_ramp(pic, dark_first, dark_count, dark_low, dark_high);
 
     look_place at = place_of(unit);
     const int samples = 4;
@@ -195,9 +195,9 @@ void make_unit_picture(int unit, picture &pic) {
                 }
             if (hits * 2 < samples * samples) continue;
             double v = sum / hits;
-            pic.pixels[y * picture_w + x] = static_cast<uint8_t>(lit_first + std::lround(v * (lit_count - 1)));
-            // The dark look keeps the shape but only a glimmer of the light.
-            double dark = 0.18 + 0.55 * v;
+            double lit = lit_floor + (1 - lit_floor) * v;
+            pic.pixels[y * picture_w + x] = static_cast<uint8_t>(lit_first + std::lround(lit * (lit_count - 1)));
+            double dark = 0.2 + 0.8 * v;
             pic.pixels[y * picture_w + x + sprite_size] =
                 static_cast<uint8_t>(dark_first + std::lround(dark * (dark_count - 1)));
         }
@@ -206,7 +206,7 @@ void make_unit_picture(int unit, picture &pic) {
 void compose_cube(const picture &unit_pic, int unit, int size, const unsigned char lit[6][6][6], picture &out) {
     std::memset(out.pixels, 0, sizeof out.pixels);
     std::memcpy(out.palette, unit_pic.palette, sizeof out.palette);
-    const projection &p = unit_projection[unit];
+    const unit_record &p = unit_projection[unit];
     for (int i = 0; i < size; i++)
         for (int j = 0; j < size; j++)
             for (int k = 0; k < size; k++) {

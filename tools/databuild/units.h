@@ -1,18 +1,14 @@
-// The fourteen looks of a cube cell (unit4.lbm ... unit17.lbm) and the
-// projections the game draws each of them with.
+// The fourteen looks of a cube cell (unit4.lbm ... unit17.lbm), drawn with
+// the game's own projections (cube/unit_projection.h).
 #pragma once
 
 #include "canvas.h"
+#include "cube/unit_projection.h"
 
-constexpr int unit_count = 14;
 constexpr int sprite_size = 40;
 constexpr int lit_first = 16, lit_count = 112;     // tinted by the game from green
 constexpr int dark_first = 128, dark_count = 128;  // kept as they are
 
-struct projection {
-    int size, x0, y0, ix, iy, jx, jy, kx, ky;
-};
-extern const projection unit_projection[unit_count];
 extern const char *const unit_look_names[unit_count];
 
 // The unit picture: lit sprite at (0, 0), dark sprite at (40, 0).

@@ -1,0 +1,464 @@
+// The PC: every service of display/platform.h, on top of the host's time,
+// sleep, pixels and sound (host.h).
+#include "pc.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+
+#include "display/platform.h"
+#include "host.h"
+#include "idle_gate.h"
+#include "key_ring.h"
+#include "mouse_driver.h"
+#include "retrace.h"
+
+alignas(16) uint8_t screen[64000];
+
+namespace {
+
+struct machine {
+    pc_config config;
+    bool graphics = false;
+
+    // The colour table (the DAC) with its index/component latch.
+    uint8_t dac[768] = {};
+    uint8_t mask = 255;
+    int dac_index = 0, dac_component = 0;
+
+    idle_gate gate;
+
+    // What the host was handed last.
+    uint8_t shown[64000] = {};
+    uint8_t shown_dac[768] = {};
+    uint8_t shown_mask = 255;
+    bool shown_pointer = false;
+    bool shown_once = false;
+
+    // The answers each poll gave last, to tell an idle loop from a busy one.
+    int last_retrace = -1, last_buttons = -1, last_keys = -1;
+    int32_t last_position = -1;
+    uint32_t last_clock = 0;
+    uint64_t input_seen = 0;
+
+    // The last wait_ms: when it returned and when it was due.
+    int64_t wait_returned = -1000000, wait_deadline = 0;
+
+    // The session as a runner script.
+    std::FILE *record = nullptr;
+    int seen_buttons = 0;
+    int16_t recorded_x = -1, recorded_y = -1;
+};
+
+machine *const pc = new machine;  // never destroyed: the host may still feed input while the program ends
+
+// Input arrives from the host's threads; everything else is the game's.
+std::mutex input_lock;
+mouse_driver mouse;
+key_buffer keys;
+std::atomic<uint64_t> input_serial{0};
+std::atomic<bool> quit_flag{false};
+
+// The record's times: milliseconds on the game's clock, to the microsecond.
+// What the game did that a replay need not be told (the speaker) goes in as
+// a comment, for reading.
+void record_line(int64_t at_us, const char *event, bool comment = false) {
+    if (!pc->record) return;
+    long long ms = at_us / 1000, frac = at_us % 1000;
+    const char *lead = comment ? "# " : "";
+    if (frac)
+        std::fprintf(pc->record, "%sat %lld.%03lld %s\n", lead, ms, frac, event);
+    else
+        std::fprintf(pc->record, "%sat %lld %s\n", lead, ms, event);
+    std::fflush(pc->record);
+}
+
+void record_tone(int64_t at_us, int hz) {
+    if (!pc->record) return;
+    char event[32] = "tone off";
+    if (hz) std::snprintf(event, sizeof event, "tone %d", hz);
+    record_line(at_us, event, true);
+}
+
+void record_buttons(int64_t at_us, int state, int16_t x, int16_t y) {
+    if (!pc->record || state == pc->seen_buttons) return;
+    char event[48];
+    if (x != pc->recorded_x || y != pc->recorded_y) {
+        std::snprintf(event, sizeof event, "move %d %d", x, y);
+        record_line(at_us, event);
+        pc->recorded_x = x;
+        pc->recorded_y = y;
+    }
+    for (int bit = 1; bit <= 2; bit <<= 1)
+        if ((state ^ pc->seen_buttons) & bit) {
+            std::snprintf(event, sizeof event, "%s %s", state & bit ? "down" : "up", bit == 1 ? "left" : "right");
+            record_line(at_us, event);
+        }
+    pc->seen_buttons = state;
+}
+
+bool frame_differs() {
+    return !pc->shown_once || pointer_visible(mouse) != pc->shown_pointer || pc->mask != pc->shown_mask ||
+           std::memcmp(pc->dac, pc->shown_dac, sizeof pc->dac) != 0 ||
+           std::memcmp(screen, pc->shown, sizeof screen) != 0;
+}
+
+// A frame goes out as soon as it differs from the last, except that what the
+// game draws during a retrace (a palette step of a fade) goes out when the
+// retrace ends.
+void check_frame(int64_t now) {
+    if (!pc->config.present_frames || !pc->graphics || in_retrace_pulse(now) || !frame_differs()) return;
+    std::memcpy(pc->shown, screen, sizeof screen);
+    std::memcpy(pc->shown_dac, pc->dac, sizeof pc->dac);
+    pc->shown_mask = pc->mask;
+    pc->shown_pointer = pointer_visible(mouse);
+    pc->shown_once = true;
+    host_present(pc->shown, pc->shown_dac, pc->shown_mask, pc->shown_pointer);
+}
+
+// When a frame held back by a retrace may go out: the end of that retrace.
+int64_t frame_due(int64_t now, int64_t until) {
+    if (pc->config.present_frames && pc->graphics && in_retrace_pulse(now))
+        return std::min(until, retrace_change_us(now, 1));
+    return until;
+}
+
+// The start of every call that a busy loop makes.
+int64_t poll_tick() {
+    host_poll();
+    int64_t now = host_now_us();
+    check_frame(now);
+    return now;
+}
+
+void note_input(uint64_t serial) {
+    if (serial != pc->input_seen) {
+        pc->input_seen = serial;
+        note_work(pc->gate);
+    }
+}
+
+// An idle loop sleeps until input, the clock's next second (when it reads the
+// clock) or a tenth of a second, and never past a frame that must go out.
+int64_t sleep_idle(int64_t now, uint64_t serial) {
+    int64_t until = now + 100000;
+    if (polled_clock(pc->gate)) until = std::min(until, (now / 1000000 + 1) * 1000000);
+    host_sleep_until(frame_due(now, until), serial);
+    now = host_now_us();
+    check_frame(now);
+    return now;
+}
+
+bool may_sleep(poll_kind kind, bool same) { return idle_poll(pc->gate, kind, same) && !quit_flag.load(); }
+
+enum pointer_change { pointer_reset, pointer_show, pointer_hide };
+
+void change_pointer(pointer_change change) {
+    bool was, is;
+    {
+        std::lock_guard<std::mutex> hold(input_lock);
+        was = pointer_visible(mouse);
+        if (change == pointer_reset)
+            reset_mouse(mouse);
+        else if (change == pointer_show)
+            show_pointer_count(mouse);
+        else
+            hide_pointer_count(mouse);
+        is = pointer_visible(mouse);
+    }
+    note_work(pc->gate);
+    if (was != is) host_pointer(is);
+}
+
+}  // namespace
+
+// The host's side.
+
+void pc_start(const pc_config &config) {
+    if (pc->record) std::fclose(pc->record);
+    *pc = machine{};
+    pc->config = config;
+    {
+        std::lock_guard<std::mutex> hold(input_lock);
+        mouse = mouse_driver{};
+        keys = key_buffer{};
+    }
+    quit_flag = false;
+    std::memset(screen, 0, sizeof screen);
+    if (!config.record_path.empty()) {
+        pc->record = std::fopen(config.record_path.c_str(), "w");
+        if (!pc->record)
+            std::fprintf(stderr, "pelmorix: cannot write the record %s\n", config.record_path.c_str());
+        else
+            std::fprintf(pc->record, "# pelmorix-headless --clock %u\n", config.clock_at_zero);
+        if (pc->record) std::fflush(pc->record);
+    }
+}
+
+void pc_move(int x, int y) {
+    std::lock_guard<std::mutex> hold(input_lock);
+    int16_t old_x = mouse.x, old_y = mouse.y;
+    note_motion(mouse, x, y);
+    if (mouse.x != old_x || mouse.y != old_y) ++input_serial;
+}
+
+void pc_buttons(int state) {
+    std::lock_guard<std::mutex> hold(input_lock);
+    note_buttons(mouse, state);
+    ++input_serial;
+}
+
+void pc_button(int bit, bool down) {
+    std::lock_guard<std::mutex> hold(input_lock);
+    note_buttons(mouse, down ? mouse.live | bit : mouse.live & ~bit);
+    ++input_serial;
+}
+
+bool pc_key(uint16_t word) {
+    std::lock_guard<std::mutex> hold(input_lock);
+    bool kept = push_key(keys, word);
+    ++input_serial;
+    if (kept && pc->record) {
+        char event[32];
+        if (word & 255)
+            std::snprintf(event, sizeof event, "key %d", word & 255);
+        else
+            std::snprintf(event, sizeof event, "key 0 %d", word >> 8);
+        record_line(host_now_us(), event);
+    }
+    return kept;
+}
+
+void pc_quit() {
+    quit_flag = true;
+    ++input_serial;
+}
+
+bool pc_quit_asked() { return quit_flag.load(); }
+uint64_t pc_input_serial() { return input_serial.load(); }
+const uint8_t *pc_colour_table() { return pc->dac; }
+uint8_t pc_pixel_mask() { return pc->mask; }
+bool pc_graphics() { return pc->graphics; }
+
+bool pc_pointer_shown() {
+    std::lock_guard<std::mutex> hold(input_lock);
+    return pointer_visible(mouse);
+}
+
+void pc_pointer_position(int16_t *x, int16_t *y) {
+    std::lock_guard<std::mutex> hold(input_lock);
+    *x = mouse.x;
+    *y = mouse.y;
+}
+
+// The game's side: display/platform.h.
+
+void set_graphics_mode() {
+    note_work(pc->gate);
+    pc->graphics = true;
+    pc->shown_once = false;
+    host_mode(1);
+}
+
+void set_text_mode() {
+    note_work(pc->gate);
+    pc->graphics = false;
+    host_mode(0);
+}
+
+void set_pixel_mask(uint8_t mask) {
+    pc->mask = mask;
+    note_work(pc->gate);
+}
+
+void set_colour_index(uint8_t index) {
+    pc->dac_index = index;
+    pc->dac_component = 0;
+}
+
+void write_colour_component(uint8_t value) {
+    pc->dac[pc->dac_index * 3 + pc->dac_component] = value & 63;
+    if (++pc->dac_component == 3) {
+        pc->dac_component = 0;
+        pc->dac_index = (pc->dac_index + 1) & 255;
+    }
+    note_work(pc->gate);
+}
+
+int retrace_active() {
+    int64_t now = poll_tick();
+    int answer = in_retrace_pulse(now) ? 1 : 0;
+    if (may_sleep(poll_retrace, answer == pc->last_retrace)) {
+        int64_t until = retrace_change_us(now, answer);
+        // The pulse itself is too short to sleep through: spin it out.
+        if (until - now > 200) {
+            int64_t awaited = retrace_frame_at(until);
+            host_sleep_until(until, pc_input_serial());
+            now = host_now_us();
+            check_frame(now);
+            // A host that woke after the pulse it slept for still reports
+            // that retrace, once: its own sleep must not cost the game a frame.
+            answer = in_retrace_pulse(now) || (!answer && retrace_frame_at(now) == awaited) ? 1 : 0;
+        }
+    }
+    // A loop on the retrace is one of the game's own waits: a click that
+    // came and went meanwhile is lost, as it was on the PC.
+    {
+        std::lock_guard<std::mutex> hold(input_lock);
+        forget_button_changes(mouse);
+    }
+    pc->last_retrace = answer;
+    return answer;
+}
+
+int mouse_reset() {
+    if (!pc->config.mouse) return 0;
+    change_pointer(pointer_reset);
+    return 1;
+}
+
+void mouse_show() { change_pointer(pointer_show); }
+
+void mouse_hide() { change_pointer(pointer_hide); }
+
+int mouse_buttons() {
+    int64_t now = poll_tick();
+    int answer;
+    uint64_t serial;
+    int16_t x, y;
+    {
+        std::lock_guard<std::mutex> hold(input_lock);
+        answer = read_buttons(mouse);
+        read_position(mouse, &x, &y);
+        serial = input_serial.load();
+    }
+    note_input(serial);
+    if (may_sleep(poll_buttons, answer == pc->last_buttons)) {
+        now = sleep_idle(now, serial);
+        std::lock_guard<std::mutex> hold(input_lock);
+        answer = read_buttons(mouse);
+        read_position(mouse, &x, &y);
+    }
+    record_buttons(now, answer, x, y);
+    pc->last_buttons = answer;
+    return answer;
+}
+
+void mouse_position(int16_t *x, int16_t *y) {
+    int64_t now = poll_tick();
+    uint64_t serial;
+    {
+        std::lock_guard<std::mutex> hold(input_lock);
+        read_position(mouse, x, y);
+        serial = input_serial.load();
+    }
+    note_input(serial);
+    int32_t answer = (*x << 8) | (*y & 255);
+    if (may_sleep(poll_position, answer == pc->last_position)) {
+        sleep_idle(now, serial);
+        std::lock_guard<std::mutex> hold(input_lock);
+        read_position(mouse, x, y);
+        answer = (*x << 8) | (*y & 255);
+    }
+    pc->last_position = answer;
+}
+
+void tone_on(int hz) {
+    if (hz <= 18) return;
+    note_work(pc->gate);
+    int64_t now = host_now_us();
+    record_tone(now, hz);
+    host_tone(now, hz);
+}
+
+void tone_off() {
+    note_work(pc->gate);
+    int64_t now = host_now_us();
+    record_tone(now, 0);
+    host_tone(now, 0);
+}
+
+void wait_ms(int ms) {
+    note_work(pc->gate);
+    if (ms <= 0) return;
+    int64_t now = host_now_us(), length = static_cast<int64_t>(ms) * 1000;
+    // A wait that follows the last one at once (a sweep of tones) continues
+    // its timeline: one that ended late, on a host that cannot wake to the
+    // microsecond or ran something else meanwhile, makes the next ones
+    // shorter, so the whole keeps its length. More than 20 ms behind, it
+    // starts afresh rather than rush what follows.
+    int64_t deadline = now + length;
+    if (now - pc->wait_returned < 300 && pc->wait_deadline + length > now - 20000)
+        deadline = pc->wait_deadline + length;
+    for (;;) {
+        check_frame(now);
+        if (now >= deadline || quit_flag.load()) break;
+        host_wait_until(frame_due(now, deadline));
+        now = host_now_us();
+    }
+    pc->wait_returned = now;
+    pc->wait_deadline = deadline;
+    std::lock_guard<std::mutex> hold(input_lock);
+    forget_button_changes(mouse);
+}
+
+uint32_t clock_seconds() {
+    int64_t now = poll_tick();
+    auto answer = pc->config.clock_at_zero + static_cast<uint32_t>(now / 1000000);
+    if (may_sleep(poll_clock, answer == pc->last_clock)) {
+        now = sleep_idle(now, pc_input_serial());
+        answer = pc->config.clock_at_zero + static_cast<uint32_t>(now / 1000000);
+    }
+    pc->last_clock = answer;
+    return answer;
+}
+
+int key_ready() {
+    int64_t now = poll_tick();
+    int answer;
+    uint64_t serial;
+    {
+        std::lock_guard<std::mutex> hold(input_lock);
+        answer = key_waiting(keys) ? 1 : 0;
+        serial = input_serial.load();
+    }
+    note_input(serial);
+    if (may_sleep(poll_keys, answer == pc->last_keys)) {
+        sleep_idle(now, serial);
+        std::lock_guard<std::mutex> hold(input_lock);
+        answer = key_waiting(keys) ? 1 : 0;
+    }
+    pc->last_keys = answer;
+    return answer;
+}
+
+int read_key() {
+    // Like the BIOS call, waits for a key when none is there; a quit request
+    // ends the wait with 0, which no caller takes for a key.
+    for (bool first = true;; first = false) {
+        int64_t now = first ? host_now_us() : poll_tick();
+        uint64_t serial;
+        {
+            std::lock_guard<std::mutex> hold(input_lock);
+            int code = pop_key_code(keys);
+            if (code >= 0) {
+                note_work(pc->gate);
+                return code;
+            }
+            serial = input_serial.load();
+        }
+        if (quit_flag.load()) return 0;
+        if (may_sleep(poll_keys, true)) sleep_idle(now, serial);
+    }
+}
+
+int quit_requested() { return quit_flag.load() ? 1 : 0; }
+
+void exit_program(int status) {
+    std::fflush(stdout);
+    if (pc->record) std::fclose(pc->record);
+    pc->record = nullptr;
+    host_exit(status);
+}

@@ -1,0 +1,203 @@
+// The window thread: the SDL window, the game's requests (mode, exit) and
+// the loop that waits for events and presents frames.
+#include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+
+#include "desktop.h"
+#include "retrace.h"
+#include "window.h"
+
+desktop *const pc_host = new desktop;
+uint32_t wake_event = 0;
+
+namespace {
+
+using steady = std::chrono::steady_clock;
+const steady::time_point program_start = steady::now();
+
+}  // namespace
+
+int64_t now_us() {
+    return std::chrono::duration_cast<std::chrono::microseconds>(steady::now() - program_start).count();
+}
+
+steady::time_point time_at(int64_t us) { return program_start + std::chrono::microseconds(us); }
+
+void wake_window() {
+    SDL_Event e{};
+    e.type = wake_event;
+    SDL_PushEvent(&e);
+}
+
+void wake_game() {
+    // Taking the lock orders this after a sleeping game's look at the input.
+    { std::lock_guard<std::mutex> hold(pc_host->lock); }
+    pc_host->game_wake.notify_all();
+}
+
+window_side *const ws = new window_side;
+
+// The libraries under SDL report every driver they try and fail on standard
+// error; the player gets one line instead.
+int hush_stderr() {
+    std::fflush(stderr);
+    int saved = dup(2), null = open("/dev/null", O_WRONLY);
+    if (null >= 0) {
+        dup2(null, 2);
+        close(null);
+    }
+    return saved;
+}
+
+void restore_stderr(int saved) {
+    if (saved < 0) return;
+    dup2(saved, 2);
+    close(saved);
+}
+
+void size_view() {
+    ws->surface = SDL_GetWindowSurface(ws->window);
+    SDL_GetWindowSize(ws->window, &ws->points_w, &ws->points_h);
+    if (!ws->surface) return;
+    ws->view = picture_rect(ws->surface->w, ws->surface->h);
+    ws->view.w = std::min(ws->view.w, max_view_size);
+    ws->view.h = std::min(ws->view.h, max_view_size);
+    plan_axis(320, ws->view.w, ws->across);
+    plan_axis(200, ws->view.h, ws->down);
+    if (ws->canvas) SDL_FreeSurface(ws->canvas);
+    ws->canvas = nullptr;
+    if (ws->surface->format->BytesPerPixel != 4)
+        ws->canvas = SDL_CreateRGBSurfaceWithFormat(0, ws->view.w, ws->view.h, 32, SDL_PIXELFORMAT_XRGB8888);
+    SDL_FillRect(ws->surface, nullptr, SDL_MapRGB(ws->surface->format, 0, 0, 0));
+    ws->redraw_all = true;
+    ws->send_all = true;
+}
+
+// The next retrace start, from the clock the game anchored.
+int64_t next_retrace_after(int64_t now) { return retrace_frame_start(retrace_frame_at(now) + 1); }
+
+namespace {
+
+void close_window() {
+    if (ws->canvas) SDL_FreeSurface(ws->canvas);
+    ws->canvas = nullptr;
+    if (ws->window) SDL_DestroyWindow(ws->window);
+    ws->window = nullptr;
+    ws->surface = nullptr;
+    ws->graphics = false;
+}
+
+// Carries out what the game thread asked for, if anything.
+void serve_request() {
+    window_request request;
+    int status;
+    {
+        std::lock_guard<std::mutex> hold(pc_host->lock);
+        request = pc_host->request;
+        status = pc_host->exit_status;
+    }
+    switch (request) {
+        case request_none:
+            return;
+        case request_graphics:
+            if (ws->report_timing)
+                std::fprintf(stderr, "pelmorix: graphics mode asked %lld us after start\n",
+                             static_cast<long long>(now_us()));
+            if (ws->window) {
+                SDL_ShowWindow(ws->window);
+                SDL_RaiseWindow(ws->window);
+                ws->graphics = true;
+                size_view();
+                find_pointer();
+            }
+            break;
+        case request_text:
+            close_window();
+            SDL_ShowCursor(SDL_ENABLE);
+            break;
+        case request_exit:
+            report_presents();
+            if (ws->audio) SDL_CloseAudioDevice(ws->audio);
+            close_window();
+            SDL_Quit();
+            std::fflush(stdout);
+            std::exit(status);
+    }
+    {
+        std::lock_guard<std::mutex> hold(pc_host->lock);
+        pc_host->request = request_none;
+        pc_host->request_done = true;
+    }
+    pc_host->game_wake.notify_all();
+}
+
+}  // namespace
+
+bool open_desktop(bool fullscreen) {
+    ws->report_timing = std::getenv("PELMORIX_TIMING") != nullptr;
+    // The window's own pixels, not a texture through a GPU driver: the
+    // picture is small and a software GL stack costs far more than it saves.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    const char *display = std::getenv("DISPLAY");
+    const char *asked = std::getenv("SDL_VIDEODRIVER");
+    int saved = asked ? -1 : hush_stderr();
+    int failed = SDL_Init(SDL_INIT_VIDEO);
+    restore_stderr(saved);
+    // Without a display SDL falls back on drawing nowhere; only when asked
+    // for by name may it do that.
+    const char *driver = failed ? nullptr : SDL_GetCurrentVideoDriver();
+    if (failed || (!asked && driver && (!std::strcmp(driver, "offscreen") || !std::strcmp(driver, "dummy")))) {
+        if (display && *display)
+            std::fprintf(stderr, "pelmorix: cannot open a window on the display %s\n", display);
+        else
+            std::fprintf(stderr, "pelmorix: no display to open a window on (DISPLAY is not set)\n");
+        SDL_Quit();
+        return false;
+    }
+    if (ws->report_timing)
+        std::fprintf(stderr, "pelmorix: display open %lld us after start\n", static_cast<long long>(now_us()));
+    wake_event = SDL_RegisterEvents(1);
+    SDL_StopTextInput();
+    int w = 960, h = 720;
+    SDL_DisplayMode mode;
+    if (SDL_GetDesktopDisplayMode(0, &mode) == 0) first_window_size(mode.w, mode.h, &w, &h);
+    Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    ws->window = SDL_CreateWindow("Pelmorix", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+    if (!ws->window) {
+        std::fprintf(stderr, "pelmorix: cannot open a window (%s)\n", SDL_GetError());
+        SDL_Quit();
+        return false;
+    }
+    SDL_SetWindowMinimumSize(ws->window, 320, 240);
+    if (ws->report_timing)
+        std::fprintf(stderr, "pelmorix: window made %lld us after start\n", static_cast<long long>(now_us()));
+    return true;
+}
+
+void run_window_thread() {
+    for (;;) {
+        int timeout = -1;
+        if (ws->pointer_moved) {
+            int64_t wait = ws->pointer_due - now_us();
+            timeout = wait > 0 ? static_cast<int>((wait + 999) / 1000) : 0;
+        }
+        SDL_Event e;
+        if (timeout < 0 ? SDL_WaitEvent(&e) : SDL_WaitEventTimeout(&e, timeout)) {
+            handle(e);
+            while (SDL_PollEvent(&e)) handle(e);
+        }
+        serve_request();
+        present_if_due();
+        if (ws->presented_once && !ws->audio_tried) open_audio();
+    }
+}

@@ -1,0 +1,67 @@
+// The window thread's state, shared by its files: the window and its view,
+// the picture as last presented, the host pointer, the audio device and the
+// timing counters.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+
+#include "picture_view.h"
+
+struct window_side {
+    SDL_Window *window = nullptr;
+    bool graphics = false;
+    SDL_Surface *surface = nullptr;
+    SDL_Surface *canvas = nullptr;  // only when the window's pixels are not 32-bit
+    view_rect view;
+    int points_w = 1, points_h = 1;  // the window in mouse-event coordinates
+    axis_plan across, down;
+
+    // The game's last frame, and what the window shows.
+    uint8_t frame[64000] = {};
+    uint8_t colours[768] = {};
+    uint8_t mask = 255;
+    bool pointer_shown = false;
+    uint64_t frame_seen = 0;
+    uint8_t composed[64000] = {};
+    uint8_t presented[64000] = {};
+    uint32_t lookup[256] = {};
+    uint8_t lookup_colours[768] = {};
+    uint8_t lookup_mask = 0;
+    bool redraw_all = true;
+    bool send_all = true;  // the bars too: the window is new, resized or was covered
+
+    bool pointer_moved = false;
+    int64_t pointer_due = 0;
+    bool cursor_hidden = false;
+
+    SDL_AudioDeviceID audio = 0;
+    bool audio_tried = false;
+    bool report_timing = false;
+    bool fullscreen = false;
+    bool presented_once = false;
+    int64_t presents[2] = {}, present_us[2] = {}, longest_present_us = 0;  // [0] partial, [1] whole
+};
+
+extern window_side *const ws;
+
+// window.cpp
+void size_view();
+// The next retrace start after now, on the PC's timeline.
+int64_t next_retrace_after(int64_t now);
+// Standard error to /dev/null and back: the libraries under SDL report every
+// driver they try and fail.
+int hush_stderr();
+void restore_stderr(int saved);
+
+// events.cpp
+void handle(const SDL_Event &e);
+void find_pointer();
+
+// present.cpp
+void present_if_due();
+void report_presents();
+
+// audio.cpp
+void open_audio();

@@ -1,0 +1,11 @@
+#include "state/game_files.h"
+
+#include <filesystem>
+#include <system_error>
+
+std::FILE *open_game_file(const char *path) {
+    std::error_code error;
+    auto type = std::filesystem::status(path, error).type();
+    if (type != std::filesystem::file_type::regular && type != std::filesystem::file_type::not_found) return nullptr;
+    return std::fopen(path, "rb");
+}

@@ -1,0 +1,146 @@
+// A desktop session recorded with --record replays in the runner to the same
+// save file and the same last screen: two boards of the clear family's first
+// kind solved, the third lost on time, a name typed, the table, quit.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "flat/board.h"
+#include "flat/play.h"
+#include "flat/press.h"
+#include "flat/shapes.h"
+#include "state/game_state.h"
+#include "state/random.h"
+#include "support/runner.h"
+#include "virtual_pc.h"
+#include "window_support.h"
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+
+struct cell_point {
+    int x = -1, y = -1;  // picture pixels
+};
+
+// The cell whose press lights a board that one random press scrambled, on
+// the game's own code: boards of the first two levels on easy take one press.
+cell_point solving_cell() {
+    flat_board_record scrambled = flat_board;
+    for (int16_t col = 0; col < flat_board.cols; ++col)
+        for (int16_t row = 0; row < flat_board.rows; ++row) {
+            int8_t s = flat_board.shape[col][row];
+            if (s == hole) continue;
+            press_cell(col, row, s, 0);
+            bool solved = flat_board_solved() == 1;
+            flat_board = scrambled;
+            if (solved)
+                return {flat_board.left + col * flat_board.cell_w + flat_board.cell_w / 2,
+                        flat_board.top + row * flat_board.cell_h + flat_board.cell_h / 2};
+        }
+    return {};
+}
+
+// The two boards the desktop game will set up, from the seed its clock gives.
+void first_two_boards(const std::string &dir, uint32_t clock, cell_point cells[2]) {
+    fs::path here = fs::current_path();
+    fs::current_path(dir);
+    vpc_start(vpc_options{}, {});
+    load_shape_table();
+    fs::current_path(here);
+    seed_random(static_cast<uint16_t>(clock & 0xffff));
+    current_kind = 5;
+    difficulty = 2;
+    timer_on = 1;
+    for (int16_t board = 0; board < 2; ++board) {
+        level = board;
+        set_up_flat_board();
+        cells[board] = solving_cell();
+        // The player's press, as the game will make it.
+        int16_t col = static_cast<int16_t>((cells[board].x - flat_board.left) / flat_board.cell_w);
+        int16_t row = static_cast<int16_t>((cells[board].y - flat_board.top) / flat_board.cell_h);
+        press_cell(col, row, flat_board.shape[col][row], 0);
+    }
+}
+
+uint32_t recorded_clock(const std::string &record) {
+    std::ifstream in(record);
+    std::string first;
+    std::getline(in, first);
+    const std::string lead = "# pelmorix-headless --clock ";
+    if (first.rfind(lead, 0) != 0) return 0;
+    return static_cast<uint32_t>(std::stoul(first.substr(lead.size())));
+}
+
+TEST(DesktopRecord, ASeriesReplaysToTheSameSaveAndLastScreen) {
+    if (!have_tools()) GTEST_SKIP() << "needs DISPLAY, xdotool and xwd";
+    std::string dir = fresh_dir();
+    pid_t pid = start_game(dir, true, {"--record", "session.txt"});
+    std::string window = find_window(pid);
+    ASSERT_FALSE(window.empty()) << file_text(dir + "/stderr.txt");
+    window_shot shot;
+    ASSERT_LT(wait_for_picture(window, dir, decode("choose.lbm"), 0, 40s, shot), 300);
+    uint32_t clock = recorded_clock(dir + "/session.txt");
+    ASSERT_NE(clock, 0u) << file_text(dir + "/session.txt");
+    cell_point cells[2];
+    first_two_boards(dir, clock, cells);
+    ASSERT_GE(cells[0].x, 0);
+    ASSERT_GE(cells[1].x, 0);
+
+    click_picture(window, shot, 200, 40);  // the clear family
+    std::this_thread::sleep_for(1500ms);
+    click_picture(window, shot, 70, 30);  // its first kind: the score table
+    std::this_thread::sleep_for(1500ms);
+    click_picture(window, shot, 150, 100);  // past the table: the first board
+    for (const cell_point &c : cells) {
+        std::this_thread::sleep_for(1500ms);
+        click_picture(window, shot, c.x, c.y);  // lit: the pulse, then a click
+        std::this_thread::sleep_for(3500ms);
+        click_picture(window, shot, 160, 195);
+    }
+    // The third board runs out of its 60 seconds.
+    std::this_thread::sleep_for(63s);
+    click_picture(window, shot, 160, 100);  // on the board as the time ran out
+    std::this_thread::sleep_for(1500ms);
+    click_picture(window, shot, 160, 100);  // past the time-up picture: the name
+    std::this_thread::sleep_for(1500ms);
+    ASSERT_EQ(std::system(("xdotool windowfocus --sync " + window + " type --delay 60 Tester").c_str()), 0);
+    ASSERT_EQ(std::system("xdotool key Return"), 0);  // the table with the name, then the first menu
+    ASSERT_LT(wait_for_picture(window, dir, decode("choose.lbm"), 0, 10s, shot), 300);
+    window_shot last;
+    ASSERT_TRUE(take_shot(window, dir + "/last.xwd", last));
+    click_picture(window, shot, 296, 193);  // quit
+    ASSERT_EQ(wait_for_exit(pid, 20s), 0) << file_text(dir + "/stderr.txt");
+    std::string saved = read_file_bytes(dir + "/pelmorix.dat");
+    ASSERT_EQ(saved.size(), 2192u);
+    ASSERT_NE(saved.find("tester"), std::string::npos) << "the name did not reach the table";  // lettered in lower case
+
+    // The replay: the record as the runner's script, with a shot at the quit
+    // click (taken before the game sees the click).
+    std::string session = file_text(dir + "/session.txt");
+    size_t last_down = session.rfind(" down ");
+    ASSERT_NE(last_down, std::string::npos);
+    size_t line = session.rfind("\nat ", last_down) + 4;
+    std::string quit_ms = session.substr(line, session.find(' ', line) - line);
+    std::string replay = fresh_run_dir("replay");
+    std::ostringstream script;
+    script << session << "at " << quit_ms << " shot last\n";
+    auto run = run_in(replay, script.str(), {.args = {"--clock", std::to_string(clock)}});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(read_file_bytes(replay + "/pelmorix.dat"), saved);
+    ::shot replayed;
+    ASSERT_TRUE(read_shot(replay + "/shots/last.png", replayed));
+    expected_picture screen;
+    screen.pixels = replayed.pixels;
+    for (int i = 0; i < 256; ++i)
+        screen.colours[i] = static_cast<uint32_t>(replayed.palette[3 * i]) << 16 |
+                            static_cast<uint32_t>(replayed.palette[3 * i + 1]) << 8 | replayed.palette[3 * i + 2];
+    EXPECT_LT(mismatches(last, screen), 300);
+}
+
+}  // namespace

@@ -1,0 +1,88 @@
+#!/usr/bin/env python3
+"""check_layers_test.py CHECKER SRC: the real tree passes, and each planted
+fault in a copy of it fails the check with a message that names it."""
+
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+
+CHECKER, SRC = sys.argv[1], sys.argv[2]
+
+
+def run_check(src):
+    return subprocess.run([sys.executable, CHECKER, "--src", src], capture_output=True, text=True)
+
+
+class CheckLayers(unittest.TestCase):
+    def setUp(self):
+        self.work = tempfile.mkdtemp(prefix="check_layers_")
+        self.src = os.path.join(self.work, "src")
+        shutil.copytree(SRC, self.src)
+
+    def tearDown(self):
+        shutil.rmtree(self.work)
+
+    def plant(self, name, line):
+        with open(os.path.join(self.src, name), "a") as f:
+            f.write(line + "\n")
+
+    def test_the_game_passes(self):
+        run = run_check(SRC)
+        self.assertEqual(run.returncode, 0, run.stderr)
+        self.assertEqual(run.stderr, "")
+
+    def test_host_and_backend_headers_fail(self):
+        cases = [
+            ("input/mouse.cpp", "#include <unistd.h>", "src/input/mouse.cpp:"),
+            ("flat/play.cpp", "#include <SDL2/SDL.h>", "<SDL2/SDL.h>"),
+            ("display/screens.cpp", "#  include <emscripten.h>  // the page's canvas", "<emscripten.h>"),
+            ("state/save_file.cpp", "#include <sys/stat.h>", "<sys/stat.h>"),
+            ("cube/play.cpp", '#include "SDL.h"', '"SDL.h"'),
+            ("records/series.cpp", '#include "virtual_pc.h"', '"virtual_pc.h"'),
+            ("shell/startup.cpp", '#include "display/../../backends/sdl/desktop.h"', "desktop.h"),
+            ("pictures/archive.h", "#include PC_HEADER", "cannot read"),
+        ]
+        for name, line, named in cases:
+            with self.subTest(line=line):
+                shutil.rmtree(self.src)
+                shutil.copytree(SRC, self.src)
+                self.plant(name, line)
+                run = run_check(self.src)
+                self.assertEqual(run.returncode, 1, run.stderr)
+                self.assertIn(named, run.stderr)
+                self.assertEqual(run.stderr.count("check_layers:"), 1, run.stderr)
+
+    def test_a_circle_of_folders_fails(self):
+        # The shared state reaching up into the menus closes a circle.
+        self.plant("state/random.cpp", '#include "shell/menus.h"')
+        run = run_check(self.src)
+        self.assertEqual(run.returncode, 1)
+        self.assertIn("circle", run.stderr)
+        self.assertIn('src/state/random.cpp includes "shell/menus.h"', run.stderr)
+
+    def test_a_circle_through_two_subsystems_fails(self):
+        # The countdown calling up into the series: state -> records -> flat -> state.
+        self.plant("state/countdown.cpp", '#include "records/series.h"')
+        run = run_check(self.src)
+        self.assertEqual(run.returncode, 1)
+        self.assertIn('src/state/countdown.cpp includes "records/series.h"', run.stderr)
+
+    def test_the_platform_header_includes_no_game_header(self):
+        self.plant("display/platform.h", '#include "state/game_state.h"')
+        run = run_check(self.src)
+        self.assertEqual(run.returncode, 1)
+        self.assertIn("display/platform.h includes the game's", run.stderr)
+
+    def test_includes_within_a_folder_and_down_pass(self):
+        self.plant("records/series.cpp", '#include "state/game_state.h"')
+        self.plant("flat/play.cpp", '#include "flat/board.h"')
+        self.plant("input/sound.cpp", "#include <vector>")
+        run = run_check(self.src)
+        self.assertEqual(run.returncode, 0, run.stderr)
+
+
+if __name__ == "__main__":
+    unittest.main(argv=sys.argv[:1])
