@@ -8,6 +8,13 @@
 #include <string>
 
 #include "display/platform.h"
+#include "host_files.h"
+
+std::string host_data_folder;
+std::string host_data_places;
+
+const char *data_folder() { return host_data_folder.c_str(); }
+const char *data_places() { return host_data_places.c_str(); }
 
 int commit_file(std::FILE *file) {
     if (std::fflush(file) != 0) return -1;

@@ -49,7 +49,8 @@ void wake_window();
 void wake_game();
 
 // Connects to the display and makes the (still hidden) window; false with a
-// message on standard error when there is no display.
+// message on standard error when there is no display. A full-screen window
+// covers the whole desktop from the first picture.
 bool open_desktop(bool fullscreen);
 // The window thread's loop, on the main thread: ends only through exit.
 [[noreturn]] void run_window_thread();

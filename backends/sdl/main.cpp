@@ -5,10 +5,15 @@
 #include <sys/prctl.h>
 
 #include <csignal>
+#include <cstdio>
 #include <ctime>
+#include <filesystem>
 #include <thread>
 
+#include "command_line.h"
 #include "desktop.h"
+#include "file_places.h"
+#include "host_files.h"
 #include "pc.h"
 #include "shell/startup.h"
 
@@ -24,8 +29,9 @@ void on_signal(int sig) {
         std::raise(sig);
         return;
     }
+    // Only the atomic flag here: the game notices it within a tenth of a
+    // second, however it sleeps.
     pc_quit();
-    wake_game();
 }
 
 }  // namespace
@@ -35,17 +41,29 @@ void on_signal(int sig) {
 extern "C" const char *__lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
 
 int main(int argc, char **argv) {
-    SDL_SetMainReady();
+    command_line command;
+    if (parse_command_line(argc, argv, command) != 0) {
+        std::fprintf(stderr, "pelmorix: %s (try pelmorix --help)\n", command.error.c_str());
+        return 2;
+    }
+    if (command.help || command.version) {
+        std::fputs(command.help ? usage_text() : "pelmorix " PELMORIX_VERSION "\n", stdout);
+        return 0;
+    }
     pc_config config;
     config.present_frames = true;
     config.clock_at_zero = static_cast<uint32_t>(std::time(nullptr));
-    bool fullscreen = false;
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        if (arg == "--record" && i + 1 < argc) config.record_path = argv[++i];
-        if (arg == "--fullscreen") fullscreen = true;
+    // The record goes where it was asked for, before the game moves into
+    // its save folder.
+    if (!command.record_path.empty()) {
+        std::error_code error;
+        config.record_path = std::filesystem::absolute(command.record_path, error).string();
     }
-    if (!open_desktop(fullscreen)) return 1;
+    file_places places = settle_file_places(command.data_folder.c_str(), PELMORIX_INSTALLED_DATA);
+    host_data_folder = places.data_folder;
+    host_data_places = places.looked;
+    SDL_SetMainReady();
+    if (!open_desktop(command.fullscreen)) return 1;
     pc_start(config);
     struct sigaction action = {};
     action.sa_handler = on_signal;

@@ -13,6 +13,7 @@
 #include "pointer.h"
 #include "shell/startup.h"
 
+EM_JS(int, web_commit, (int fd), { return pelmorix.commit(fd); });
 EM_ASYNC_JS(void, web_start, (), { await pelmorix.start(); });
 EM_JS(double, web_start_clock, (), { return pelmorix.startClock(); });
 EM_JS(double, web_clock_ms, (), { return pelmorix.clock(); });
@@ -26,7 +27,6 @@ EM_JS(void, web_present, (const uint8_t *pixels, const uint8_t *colours, int mas
       { pelmorix.present(pixels, colours, mask, pointer); });
 EM_JS(void, web_tone, (double at_ms, int hz), { pelmorix.tone(at_ms, hz); });
 EM_JS(void, web_set_mode, (int graphics), { pelmorix.setMode(graphics); });
-EM_JS(void, web_note_commit, (int fd), { pelmorix.noteCommit(fd); });
 EM_ASYNC_JS(void, web_exit, (int status), { await pelmorix.exit(status); });
 
 namespace {
@@ -122,19 +122,19 @@ void host_mode(int graphics) { web_set_mode(graphics); }
 // The arrow comes and goes with the frame that shows it.
 void host_pointer(bool) {}
 
-// The save reaches the browser's storage here at the latest; the page then
-// shows the text screen and offers to start again.
+// The save is in the browser's storage already (commit_file); the page shows
+// the text screen and offers to start again.
 void host_exit(int status) {
     std::fflush(stdout);
     std::fflush(stderr);
     for (;;) web_exit(status);
 }
 
-// The page keeps the file once the game has renamed it into place.
+// The page's store takes the save's bytes at once, so nothing is pending when
+// the tab is closed; a store that refuses them is a save that failed.
 int commit_file(std::FILE *file) {
     if (std::fflush(file) != 0) return -1;
-    web_note_commit(fileno(file));
-    return 0;
+    return web_commit(fileno(file));
 }
 
 // One game runs in a page and its folder is its own: there is nobody to

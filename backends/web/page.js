@@ -1,12 +1,11 @@
 // The page's side of the game's PC: the canvas with the driver's arrow, the
-// text screen, the page's clock, the input queue, the speaker and the save
+// text screen, the page's clock, the input queue, the speaker and the game's
 // folder. The PC itself (backends/pc) runs in the compiled game, and
 // backends/web/host.cpp calls in here; nothing here knows the game's rules.
 var pelmorix = (function () {
   'use strict';
   var P = {};
   var GAME_DIR = '/pelmorix';        // the data files and the save file, the game's current folder
-  var SAVED_DIR = '/pelmorix-saved'; // kept in the browser's IndexedDB between visits
   var EVENT_SLOTS = 4096;            // input the game has not taken in yet
 
   var canvas = document.getElementById('screen');
@@ -174,21 +173,29 @@ var pelmorix = (function () {
 
   // --- the page's layout: the canvas at 4:3, as large as the window allows ---
 
-  // The full-screen button sits beside the picture when there is room, and
-  // otherwise over its top right corner, where the first menu has nothing
-  // to click.
+  // The full-screen button never covers the picture: it sits beside it, or
+  // below it, and where the window leaves no room for it either way the
+  // picture gives up the room (a strip of 40 px on its right or at its foot,
+  // whichever keeps it larger). In full screen the button is hidden.
+  var BUTTON_ROOM = 40;
   function layout() {
     var w = window.innerWidth, h = window.innerHeight;
     var width = Math.min(w, Math.floor(h * 4 / 3));
+    var full = !!document.fullscreenElement;
+    if (!full && w - width < 2 * BUTTON_ROOM && h - Math.floor(width * 3 / 4) < 2 * BUTTON_ROOM) {
+      var narrower = Math.min(w - 2 * BUTTON_ROOM, Math.floor(h * 4 / 3));
+      var lower = Math.min(w, Math.floor((h - 2 * BUTTON_ROOM) * 4 / 3));
+      width = Math.max(0, narrower, lower);
+    }
     var height = Math.floor(width * 3 / 4);
     var left = Math.floor((w - width) / 2), top = Math.floor((h - height) / 2);
     canvas.style.width = width + 'px';
     canvas.style.height = height + 'px';
     canvas.style.left = left + 'px';
     canvas.style.top = top + 'px';
-    var beside = left >= 40, below = !beside && top >= 40;
-    fullscreenButton.style.top = below ? '' : '6px';
-    fullscreenButton.style.bottom = below ? '6px' : '';
+    var beside = left >= BUTTON_ROOM;
+    fullscreenButton.style.top = beside ? '6px' : '';
+    fullscreenButton.style.bottom = beside ? '' : '6px';
   }
   window.addEventListener('resize', layout);
   layout();
@@ -463,94 +470,24 @@ var pelmorix = (function () {
     }
   };
 
-  // --- files: the data preloaded into the game's folder, the save kept in IndexedDB ---
+  // --- files: the data preloaded into the game's folder, the save in the page's store (storage.js) ---
 
-  var dataNames = {};
-  var savePending = null;  // the file the game committed last, until it is in place
-  var saving = false;
-  var saveCount = 0;
-
-  function syncSaved(populate) {
-    return new Promise(function (resolve) {
-      FS.syncfs(populate, function (error) {
-        if (error) console.error('pelmorix: the save folder could not be synced', error);
-        resolve(!error);
-      });
-    });
-  }
-
-  function filesIn(dir) {
-    return FS.readdir(dir).filter(function (name) {
-      return name !== '.' && name !== '..' && FS.isFile(FS.stat(dir + '/' + name).mode);
-    });
-  }
-
-  function sameBytes(a, b) {
-    if (a.length !== b.length) return false;
-    for (var i = 0; i < a.length; i++) if (a[i] !== b[i]) return false;
-    return true;
-  }
-
-  // Before the game starts: the saved files into the game's folder.
+  // Before the game starts: the stored save into the game's folder.
   P.start = async function () {
     started = true;
     textOutput.textContent = '';
-    filesIn(GAME_DIR).forEach(function (name) { dataNames[name] = true; });
-    try {
-      FS.mkdir(SAVED_DIR);
-      FS.mount(IDBFS, {}, SAVED_DIR);
-      await syncSaved(true);
-      filesIn(SAVED_DIR).forEach(function (name) {
-        if (!dataNames[name]) FS.writeFile(GAME_DIR + '/' + name, FS.readFile(SAVED_DIR + '/' + name));
-      });
-    } catch (e) {
-      console.error('pelmorix: no save folder', e);
-    }
+    await pelmorixStorage.load(GAME_DIR);
     FS.chdir(GAME_DIR);
     // A page that embeds the game may look at or change its folder first.
     if (typeof Module['beforeGame'] === 'function') Module['beforeGame'](FS, GAME_DIR);
     resumed();
   };
 
-  // The game's own files as they stand now go to IndexedDB, and files it
-  // removed (a renamed temporary) leave it.
-  async function persist() {
-    savePending = null;
-    saving = true;
-    try {
-      var own = filesIn(GAME_DIR).filter(function (name) { return !dataNames[name]; });
-      var changed = false;
-      own.forEach(function (name) {
-        var bytes = FS.readFile(GAME_DIR + '/' + name);
-        var path = SAVED_DIR + '/' + name;
-        if (FS.analyzePath(path).exists && sameBytes(FS.readFile(path), bytes)) return;
-        FS.writeFile(path, bytes);
-        changed = true;
-      });
-      filesIn(SAVED_DIR).forEach(function (name) {
-        if (own.indexOf(name) < 0) {
-          FS.unlink(SAVED_DIR + '/' + name);
-          changed = true;
-        }
-      });
-      if (changed && await syncSaved(false)) saveCount++;
-    } catch (e) {
-      console.error('pelmorix: the save file was not kept', e);
-    }
-    saving = false;
-  }
+  // commit_file: the save's new bytes go to the store at once; 0 when kept.
+  P.commit = function (fd) { return pelmorixStorage.commit(fd); };
 
-  // commit_file: the game has put a file's bytes down and will rename it into
-  // place next. The save is kept once that name is gone, so what is kept is
-  // the file in its final place.
-  P.noteCommit = function (fd) {
-    var stream = FS.getStream(fd);
-    savePending = stream && stream.path ? stream.path : GAME_DIR;
-  };
-
-  // After every wait: keep a committed file that has reached its place.
+  // After every wait.
   async function afterWait() {
-    if (savePending && !saving && !FS.analyzePath(savePending).exists) await persist();
     resumed();
   }
 
@@ -559,7 +496,6 @@ var pelmorix = (function () {
   var exitStatus = null;
 
   P.exit = async function (status) {
-    await persist();
     exitStatus = status;
     graphics = false;
     canvas.hidden = true;
@@ -575,7 +511,8 @@ var pelmorix = (function () {
       graphics: graphics,
       exitStatus: exitStatus,
       text: textOutput.textContent,
-      saveCount: saveCount,
+      saveCount: pelmorixStorage.inspect().saveCount,
+      storage: pelmorixStorage.inspect(),
       firstFrameAt: firstFrameAt,
       firstPictureAt: firstPictureAt,
       tones: toneLog.slice(),

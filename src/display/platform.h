@@ -63,6 +63,14 @@ int quit_requested();
 // it into place; 0 when it did.
 int commit_file(std::FILE *file);
 
+// Where the picture archive and the shape table are read from: a folder
+// ending in '/', or "" for the current folder. The save file is always in
+// the current folder; the host chooses both before the game starts.
+const char *data_folder();
+// The places the host looked for those files, one line for the message
+// about a missing one; "" when it looked in the current folder only.
+const char *data_places();
+
 // The few file services the save file needs beyond the standard library.
 // Paths are at most path_capacity bytes with their terminator.
 constexpr int path_capacity = 4096;
@@ -91,8 +99,8 @@ int resolve_links(const char *path, char *target);
 int lock_saving(const char *path);
 void unlock_saving(int handle);
 
-// Creates a new, empty file beside path, named path + "." and six characters
-// that no other run uses, open for writing, with path's permissions when path
+// Creates a new, empty file beside path, named path + ".new-" and six
+// characters that no other run uses, open for writing, with path's permissions when path
 // exists. It stays locked by this run until closed. Its name goes to name.
 // Null when the folder takes no new file.
 std::FILE *create_file_beside(const char *path, char *name);

@@ -25,8 +25,9 @@ int read_shape_file(const char *path) {
 }
 
 void load_shape_table() {
-    if (read_shape_file("pelmorix.pcs") == 0) return;
+    if (read_shape_file(data_file_path("pelmorix.pcs").c_str()) == 0) return;
     set_text_mode();
     std::printf("Unable to open pelmorix.pcs\n");
+    print_places_looked();
     end_fatally(1);
 }

@@ -127,12 +127,13 @@ int read_picture(const char *path, const char *name, uint8_t *pixels, uint8_t *p
 }
 
 void load_picture(const char *name, uint8_t *pixels, uint8_t *palette) {
-    switch (read_picture("pelmorix.img", name, pixels, palette)) {
+    switch (read_picture(data_file_path("pelmorix.img").c_str(), name, pixels, palette)) {
         case picture_ok:
             return;
         case picture_unopenable:
             set_text_mode();
             std::printf("Unable to open file pelmorix.img\n");
+            print_places_looked();
             end_fatally(1);
         case picture_corrupted:
             set_text_mode();

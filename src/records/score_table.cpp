@@ -37,4 +37,5 @@ void record_score() {
     enter_name();
     insert_score(group, place, player_name, result, score_table);
     note_recorded_score(group, player_name, result);
+    write_save_file();  // a checkpoint: the new entry outlives a closed window or tab
 }

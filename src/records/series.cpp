@@ -10,7 +10,6 @@
 #include "input/sound.h"
 #include "records/scores.h"
 #include "state/game_state.h"
-#include "state/save_file.h"
 
 namespace {
 
@@ -51,10 +50,7 @@ void run_series(series_family family) {
             wait_click();  // on the time-up picture again
         }
     }
-    if (timer_on) {
-        record_score();
-        write_save_file();
-    }
+    if (timer_on) record_score();
 }
 
 void set_highlight(uint8_t v) {

@@ -168,7 +168,7 @@ void options_screen() {
         }
         wait_release();
     }
-    write_save_file();
+    write_save_file();  // a checkpoint of the settings
 }
 
 }  // namespace

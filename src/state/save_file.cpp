@@ -83,10 +83,9 @@ void remember_as_saved() {
     std::memcpy(saved_name, player_name, sizeof saved_name);
 }
 
-// Once written, the file is what this session holds: the scores that other
-// games put there come into the table, and nothing is pending any more.
-void adopt_saved(const uint8_t *bytes) {
-    decode_scores(bytes, score_table);
+// Once written, nothing is pending any more. The table in play stays this
+// game's own: another game's scores show from the next start on.
+void forget_pending() {
     pending_count = 0;
     remember_as_saved();
 }
@@ -227,7 +226,7 @@ int write_save_file_to(const char *path) {
         uint8_t merged[save_file_size];
         merge_save_file(now, length, merged);
         result = replace_file(target, merged);
-        if (result == save_written) adopt_saved(merged);
+        if (result == save_written) forget_pending();
     }
     unlock_saving(lock);
     return result;

@@ -213,6 +213,8 @@ TEST(HardeningSave, KilledBetweenWriteAndRenameTheOldFileStaysWhole) {
         std::string dir = folder_with_earlier_save();
         std::string new_file;
         if (!run_and_kill_while_saving(dir, point, new_file)) GTEST_SKIP() << "ptrace is not allowed here";
+        // The kill came at the save made on leaving the options screen, after
+        // the whole new file was written.
         ASSERT_EQ(new_file.size(), 2192u);
         EXPECT_EQ(new_file.substr(2160, 4), le32(1)) << "sounds on, as changed";
         expect_earlier_save_kept(dir);

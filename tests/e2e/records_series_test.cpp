@@ -228,6 +228,33 @@ TEST(records_series, quit_board_with_timer_on_still_records) {
     EXPECT_EQ(saved[2176], 0);
 }
 
+// A new entry and a changed option are saved as they happen, so a game
+// stopped without its end (a tab closed, the process killed) keeps them.
+TEST(records_series, a_new_entry_and_the_options_are_saved_before_the_end) {
+    std::string save = default_save();
+    int first = entry_index(5, 2, 0);
+    for (int p = 0; p < 3; ++p) set_entry(save, first + p, "old", -5);
+    // The board quit, a name typed; then the sounds switched on in the options.
+    std::string script = to_first_clear_board() + at(17000, "key 113") + at(18000, "text kim") + at(18500, "key 13") +
+                         at(20000, options) + at(21000, "click 200 58") + at(22000, done_options);
+    struct stop {
+        int ms;
+        int sounds;
+    };
+    for (stop s : {stop{19500, 0}, stop{23000, 1}}) {
+        SCOPED_TRACE("stopped at " + std::to_string(s.ms) + " ms");
+        std::string dir = fresh_run_dir(std::to_string(s.ms));
+        write_file_bytes(dir + "/pelmorix.dat", save);
+        run_result run = run_in(dir, script, {.args = {"--limit", std::to_string(s.ms)}});
+        EXPECT_EQ(run.status, 124) << run.err;
+        std::string saved = read_file_bytes(dir + "/pelmorix.dat");
+        ASSERT_EQ(saved.size(), 2192u);
+        EXPECT_EQ(entry_of(saved, first), (saved_entry{"kim", -1}));
+        EXPECT_EQ(entry_of(saved, first + 1), (saved_entry{"old", -5}));
+        EXPECT_EQ(saved[2160], s.sounds);
+    }
+}
+
 // With the timer off: no table before the board, no time drawn, no time-out
 // however long the board lasts, and after "q" no name entry and no record.
 TEST(records_series, timer_off_shows_no_table_no_time_and_records_nothing) {

@@ -65,7 +65,7 @@ data_dir=${PELMORIX_DATA_DIR:-$build/data}
 prepare_seeds() {
   if [ ! -f "$data_dir/pelmorix.img" ] || [ ! -f "$data_dir/pelmorix.pcs" ]; then
     echo "fuzz: making the data files in $data_dir"
-    "$cxx" -std=c++20 -O2 "$root"/tools/databuild/*.cpp -o "$build/pelmorix-databuild"
+    "$cxx" -std=c++20 -O2 "$root"/tools/databuild/*.cpp -lz -o "$build/pelmorix-databuild"
     mkdir -p "$data_dir"
     "$build/pelmorix-databuild" "$root/data" "$data_dir"
   fi

@@ -242,12 +242,12 @@ TEST_F(SaveFile, ASaveAddsThisSessionsChangesToTheFileAsItStands) {
     EXPECT_EQ(le32(saved, 2164), 0) << "the other game's difficulty";
     EXPECT_STREQ(saved.c_str() + 2180, "olga") << "the other game's name: this one typed none";
 
-    // Written, nothing is pending any more: saving again inserts nothing,
-    // and the table now holds the other game's scores too.
+    // Written, nothing is pending any more: saving again inserts nothing.
+    // This game plays on with its own table and settings.
     ASSERT_EQ(write_save_file_to(path.c_str()), 0);
     EXPECT_EQ(slurp(path), saved);
-    EXPECT_EQ(score_table[other_group].value, 2);
-    EXPECT_EQ(difficulty, 2) << "this game plays on with its own difficulty";
+    EXPECT_EQ(score_table[other_group].value, 0);
+    EXPECT_EQ(difficulty, 2);
 
     // A name typed here replaces the other's.
     std::memcpy(player_name, "me", 3);

@@ -155,6 +155,15 @@ function pageHelpers(pictures) {
   };
 }
 
+// The picture's size in a window: the largest 4:3 that leaves the
+// full-screen button a 40 px strip beside or below it.
+function pictureSize(w, h) {
+  let width = Math.min(w, Math.floor(h * 4 / 3));
+  if (w - width < 80 && h - Math.floor(width * 3 / 4) < 80)
+    width = Math.max(0, Math.min(w - 80, Math.floor(h * 4 / 3)), Math.min(w, Math.floor((h - 80) * 4 / 3)));
+  return [width, Math.floor(width * 3 / 4)];
+}
+
 // --- the test runner ---
 
 const results = [];
@@ -271,14 +280,15 @@ async function main() {
       const b = document.getElementById('screen').getBoundingClientRect();
       return [b.width, b.height, getComputedStyle(document.getElementById('screen')).imageRendering];
     });
-    check(box[0] === VIEW.width && box[1] === VIEW.height, 'canvas not 4:3 filling the window: ' + box);
+    const [wantedW, wantedH] = pictureSize(VIEW.width, VIEW.height);
+    check(box[0] === wantedW && box[1] === wantedH, 'canvas not the largest 4:3 beside the button: ' + box);
     check(box[2] === 'pixelated', 'canvas is smoothed: ' + box[2]);
   });
 
   await test('the mouse maps through the canvas at any window size', async () => {
-    for (const [width, height] of [[1280, 720], [700, 900], [VIEW.width, VIEW.height]]) {
+    for (const [width, height] of [[1280, 720], [700, 900], [420, 330], [VIEW.width, VIEW.height]]) {
       await page.setViewportSize({ width, height });
-      const wanted = Math.min(width, Math.floor(height * 4 / 3));
+      const wanted = pictureSize(width, height)[0];
       await page.waitForFunction((w) => document.getElementById('screen').getBoundingClientRect().width === w,
         wanted, { timeout: 2000 }).catch(() => {});
       const r = await page.evaluate(() => {
@@ -287,6 +297,13 @@ async function main() {
       });
       check(r.width === wanted && Math.abs(r.width * 3 - r.height * 4) < 4,
         `canvas ${r.width} x ${r.height} in ${width} x ${height}`);
+      // The full-screen button lies outside the picture, at every size.
+      const button = await page.evaluate(() => {
+        const b = document.getElementById('fullscreen').getBoundingClientRect();
+        return { left: b.left, top: b.top, right: b.right, bottom: b.bottom };
+      });
+      check(button.right <= r.left || button.left >= r.left + r.width || button.bottom <= r.top ||
+        button.top >= r.top + r.height, `the full-screen button covers the picture in ${width} x ${height}`);
       const cases = [[0, 0], [639, 199], [321, 100], [543, 187]];
       for (const [x, y] of cases) {
         await page.mouse.move(r.left + (x + 0.5) * r.width / 640, r.top + (y + 0.5) * r.height / 200);

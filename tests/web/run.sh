@@ -1,29 +1,16 @@
 #!/usr/bin/env bash
 # The web page's tests: builds it with ./web, then plays it in Debian's
-# Chromium through playwright-core. Ends with "N passed, N failed".
+# Chromium through playwright-core: page_test.js plays it, install_test.js
+# installs it, takes it offline and measures what it fetches. Ends with one
+# "N passed, N failed" for all of them.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 root="$(cd "$here/../.." && pwd)"
 
-packages=(chromium)
-# Node.js with npm: Debian's, unless the machine has one already.
-command -v npm >/dev/null || packages+=(nodejs npm)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-done
-if ((${#missing[@]})); then
-  if [ "$(id -u)" -ne 0 ]; then
-    echo "the web tests need these Debian packages; run:"
-    echo "  sudo apt-get update && sudo apt-get install -y ${missing[*]}"
-    echo "0 passed, 1 failed"
-    exit 1
-  fi
-  export DEBIAN_FRONTEND=noninteractive
-  if ! apt-get install -y --no-install-recommends "${missing[@]}"; then
-    apt-get update
-    apt-get install -y --no-install-recommends "${missing[@]}"
-  fi
+source "$root/tools/debian_packages.sh"
+if ! need_packages "the web tests" "${web_test_packages[@]}"; then
+  echo "0 passed, 1 failed"
+  exit 1
 fi
 
 if ! "$root/web" -DPELMORIX_WERROR=ON; then
@@ -39,4 +26,23 @@ have=$(node -p "require('playwright-core/package.json').version" 2>/dev/null || 
 if [ "$wanted" != "$have" ]; then
   npm ci --no-audit --no-fund >/dev/null
 fi
-node page_test.js "$root/${PELMORIX_WEB_BUILD:-build-web}" "$root/${PELMORIX_WEBHOST_BUILD:-build-webhost}/data"
+# Each file of tests ends with its own count; one count for them all ends here.
+passed=0
+failed=0
+for tests in page_test.js install_test.js storage_test.js; do
+  log=$(mktemp)
+  node "$tests" "$root/${PELMORIX_WEB_BUILD:-build-web}" "$root/${PELMORIX_WEBHOST_BUILD:-build-webhost}/data" \
+    | tee "$log" | grep -Ev '^[0-9]+ passed, [0-9]+ failed$' || true
+  count=$(grep -E '^[0-9]+ passed, [0-9]+ failed$' "$log" | tail -1)
+  rm -f "$log"
+  if [ -z "$count" ]; then
+    echo "FAIL $tests gave no count"
+    failed=$((failed + 1))
+    continue
+  fi
+  read -r p _ f _ <<<"$count"
+  passed=$((passed + p))
+  failed=$((failed + f))
+done
+echo "$passed passed, $failed failed"
+[ "$failed" -eq 0 ]

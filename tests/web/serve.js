@@ -1,19 +1,53 @@
-// A static file server for the built page, on 127.0.0.1 only.
+// A static file server for the built page, on 127.0.0.1 only. It sends
+// brotli or gzip where the browser asks for them (made once a file and kept),
+// and an ETag, so that a browser's check for a newer copy costs one short
+// answer.
 //   node serve.js DIR [PORT]   prints "listening PORT" once it is ready
 'use strict';
 const http = require('http');
 const fs = require('fs');
 const path = require('path');
+const zlib = require('zlib');
 
 const types = {
   '.html': 'text/html; charset=utf-8',
   '.js': 'text/javascript; charset=utf-8',
   '.wasm': 'application/wasm',
   '.data': 'application/octet-stream',
+  '.webmanifest': 'application/manifest+json',
   '.png': 'image/png'
 };
+// PNG is compressed already.
+const compressible = new Set(['.html', '.js', '.wasm', '.data', '.webmanifest']);
 
-function serve(root, request, response) {
+// The encoding to send: brotli before gzip, each only when the browser takes it.
+function chooseEncoding(accepted) {
+  const offered = new Map();
+  for (const part of (accepted || '').split(',')) {
+    const [name, ...params] = part.trim().toLowerCase().split(';');
+    const q = params.map((p) => p.trim()).find((p) => p.startsWith('q='));
+    offered.set(name, q ? Number(q.slice(2)) : 1);
+  }
+  for (const name of ['br', 'gzip']) if (offered.get(name) > 0) return name;
+  return 'identity';
+}
+
+const packed = new Map();  // file and encoding -> { stamp, bytes }
+
+function encode(file, stat, raw, encoding) {
+  const key = file + '\0' + encoding;
+  const stamp = stat.mtimeMs + ':' + stat.size;
+  const kept = packed.get(key);
+  if (kept && kept.stamp === stamp) return kept.bytes;
+  const bytes = encoding === 'br'
+    ? zlib.brotliCompressSync(raw, { params: { [zlib.constants.BROTLI_PARAM_QUALITY]: 11,
+                                               [zlib.constants.BROTLI_PARAM_SIZE_HINT]: raw.length } })
+    : zlib.gzipSync(raw, { level: 9 });
+  packed.set(key, { stamp, bytes });
+  return bytes;
+}
+
+function serve(root, options, request, response) {
   const url = new URL(request.url, 'http://127.0.0.1');
   let file = path.normalize(path.join(root, decodeURIComponent(url.pathname)));
   if (!file.startsWith(root)) {
@@ -21,25 +55,42 @@ function serve(root, request, response) {
     return;
   }
   if (url.pathname.endsWith('/')) file = path.join(file, 'index.html');
-  fs.readFile(file, (error, bytes) => {
-    if (error) {
-      response.writeHead(404, { 'Content-Type': 'text/plain' }).end('not found');
-      return;
-    }
-    response.writeHead(200, {
-      'Content-Type': types[path.extname(file)] || 'application/octet-stream',
-      'Content-Length': bytes.length,
-      'Cache-Control': 'no-store'
+  fs.stat(file, (statError, stat) => {
+    fs.readFile(file, (error, raw) => {
+      if (statError || error) {
+        response.writeHead(404, { 'Content-Type': 'text/plain' }).end('not found');
+        return;
+      }
+      const ext = path.extname(file);
+      const encoding = options.compress && compressible.has(ext)
+        ? chooseEncoding(request.headers['accept-encoding']) : 'identity';
+      const tag = `"${stat.size.toString(16)}-${Math.floor(stat.mtimeMs).toString(16)}-${encoding}"`;
+      const headers = {
+        'Content-Type': types[ext] || 'application/octet-stream',
+        'Cache-Control': options.compress ? 'no-cache' : 'no-store',
+        Vary: 'Accept-Encoding'
+      };
+      if (options.compress) headers.ETag = tag;
+      if (options.compress && request.headers['if-none-match'] === tag) {
+        response.writeHead(304, headers).end();
+        return;
+      }
+      const body = encoding === 'identity' ? raw : encode(file, stat, raw, encoding);
+      if (encoding !== 'identity') headers['Content-Encoding'] = encoding;
+      headers['Content-Length'] = body.length;
+      response.writeHead(200, headers);
+      response.end(request.method === 'HEAD' ? undefined : body);
     });
-    response.end(bytes);
   });
 }
 
-// Resolves with the listening server; port 0 picks a free one.
-function start(dir, port) {
+// Resolves with the listening server; port 0 picks a free one. With
+// { compress: false } it serves as a plain static server without
+// compression or validators does (to compare with).
+function start(dir, port, options = { compress: true }) {
   const root = path.resolve(dir);
   return new Promise((resolve, reject) => {
-    const server = http.createServer((request, response) => serve(root, request, response));
+    const server = http.createServer((request, response) => serve(root, options, request, response));
     server.on('error', reject);
     server.listen(port, '127.0.0.1', () => resolve(server));
   });
@@ -49,4 +100,4 @@ if (require.main === module) {
   start(process.argv[2] || '.', Number(process.argv[3] || 0)).then((server) => console.log('listening ' + server.address().port));
 }
 
-module.exports = { start };
+module.exports = { start, chooseEncoding };

@@ -1,5 +1,6 @@
 // pelmorix-databuild SOURCE_DIR OUT_DIR [CONTACT_SHEET.png]
 // pelmorix-databuild --show SOURCE_DIR NAME OUT.png
+// pelmorix-databuild --icons OUT_DIR SIZE...
 // Makes OUT_DIR/pelmorix.img and OUT_DIR/pelmorix.pcs from the readable
 // sources, the same bytes on every run; optionally a contact sheet of every
 // picture, read back from the archive just written.
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "fail.h"
+#include "icons.h"
 #include "iff.h"
 #include "mockups.h"
 #include "png.h"
@@ -103,6 +105,14 @@ static art_sources read_sources(const std::string &dir) {
 }
 
 int main(int argc, char **argv) {
+    if (argc >= 4 && std::string(argv[1]) == "--icons") {
+        std::error_code ignored;
+        std::filesystem::create_directories(argv[2], ignored);
+        std::vector<int> sizes;
+        for (int i = 3; i < argc; i++) sizes.push_back(std::stoi(argv[i]));
+        write_icons(argv[2], sizes);
+        return 0;
+    }
     if (argc == 5 && std::string(argv[1]) == "--show") {  // --show SOURCE_DIR NAME OUT.png
         art_sources src = read_sources(argv[2]);
         auto pic = std::make_unique<picture>();

@@ -1,0 +1,69 @@
+#include "command_line.h"
+
+#include <cstring>
+
+namespace {
+
+// "--name VALUE" or "--name=VALUE"; 1 when argument i is the option, with
+// i moved past what it took.
+int take_value(int argc, const char *const *argv, int &i, const char *name, std::string &value, command_line &command) {
+    const char *arg = argv[i];
+    size_t n = std::strlen(name);
+    if (std::strncmp(arg, name, n) != 0) return 0;
+    if (arg[n] == '=') {
+        value = arg + n + 1;
+    } else if (arg[n] == '\0') {
+        if (i + 1 >= argc) {
+            command.error = std::string("option ") + name + " needs a value";
+            return 1;
+        }
+        value = argv[++i];
+    } else {
+        return 0;
+    }
+    if (value.empty() && command.error.empty()) command.error = std::string("option ") + name + " needs a value";
+    return 1;
+}
+
+}  // namespace
+
+int parse_command_line(int argc, const char *const *argv, command_line &command) {
+    command = {};
+    for (int i = 1; i < argc && command.error.empty(); ++i) {
+        const char *arg = argv[i];
+        if (!std::strcmp(arg, "--help") || !std::strcmp(arg, "-h")) {
+            command.help = true;
+        } else if (!std::strcmp(arg, "--version")) {
+            command.version = true;
+        } else if (!std::strcmp(arg, "--fullscreen")) {
+            command.fullscreen = true;
+        } else if (!std::strcmp(arg, "--window")) {
+            command.fullscreen = false;
+        } else if (take_value(argc, argv, i, "--data", command.data_folder, command) ||
+                   take_value(argc, argv, i, "--record", command.record_path, command)) {
+        } else if (arg[0] == '-') {
+            command.error = std::string("unknown option ") + arg;
+        } else {
+            command.error = std::string("unexpected argument ") + arg;
+        }
+    }
+    return command.error.empty() ? 0 : 1;
+}
+
+const char *usage_text() {
+    return "Usage: pelmorix [OPTION]...\n"
+           "Light every cell of the board before the time runs out: a mouse puzzle game.\n"
+           "\n"
+           "  --fullscreen   start on the whole screen\n"
+           "  --window       start in a window (the default)\n"
+           "  --data DIR     read pelmorix.img and pelmorix.pcs from DIR\n"
+           "  --record FILE  writes the session as a runner script\n"
+           "  --help         show this text and end\n"
+           "  --version      show the version and end\n"
+           "\n"
+           "Alt+Enter or F11 switches between the window and the whole screen.\n"
+           "Scores and settings are kept in $XDG_DATA_HOME/pelmorix/pelmorix.dat\n"
+           "(~/.local/share/pelmorix without XDG_DATA_HOME), unless the current folder\n"
+           "holds its own pelmorix.img and pelmorix.pcs: then the game plays there.\n"
+           "PELMORIX_DATA_DIR names the data folder as --data does.\n";
+}

@@ -1,0 +1,115 @@
+#include "command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "file_places.h"
+
+namespace {
+
+struct parsed {
+    int result;
+    command_line command;
+};
+
+parsed parse(std::vector<const char *> args) {
+    args.insert(args.begin(), "pelmorix");
+    parsed p;
+    p.result = parse_command_line(static_cast<int>(args.size()), args.data(), p.command);
+    return p;
+}
+
+TEST(command_line, options_are_read) {
+    auto p = parse({"--fullscreen", "--data", "/opt/p", "--record=run.txt"});
+    ASSERT_EQ(p.result, 0) << p.command.error;
+    EXPECT_TRUE(p.command.fullscreen);
+    EXPECT_EQ(p.command.data_folder, "/opt/p");
+    EXPECT_EQ(p.command.record_path, "run.txt");
+    EXPECT_FALSE(p.command.help || p.command.version);
+
+    // The last of --fullscreen and --window wins; a window is the default.
+    EXPECT_FALSE(parse({}).command.fullscreen);
+    EXPECT_FALSE(parse({"--fullscreen", "--window"}).command.fullscreen);
+    EXPECT_TRUE(parse({"--help"}).command.help);
+    EXPECT_TRUE(parse({"--version"}).command.version);
+}
+
+TEST(command_line, wrong_lines_give_one_line_of_error) {
+    const struct {
+        std::vector<const char *> args;
+        const char *error;
+    } cases[] = {
+        {{"--bogus"}, "unknown option --bogus"},      {{"-x"}, "unknown option -x"},
+        {{"--data"}, "option --data needs a value"},  {{"--record"}, "option --record needs a value"},
+        {{"--data="}, "option --data needs a value"}, {{"--datafoo"}, "unknown option --datafoo"},
+        {{"board"}, "unexpected argument board"},     {{"--window", "--nope", "--help"}, "unknown option --nope"},
+    };
+    for (const auto &c : cases) {
+        auto p = parse(c.args);
+        EXPECT_EQ(p.result, 1) << c.error;
+        EXPECT_EQ(p.command.error, c.error);
+        EXPECT_EQ(p.command.error.find('\n'), std::string::npos);
+    }
+}
+
+TEST(command_line, help_names_every_option) {
+    std::string help = usage_text();
+    for (const char *option : {"--fullscreen", "--window", "--data DIR", "--record FILE", "--help", "--version"})
+        EXPECT_NE(help.find(option), std::string::npos) << option;
+    EXPECT_NE(help.find("writes the session as a runner script"), std::string::npos);
+}
+
+// Ann starts the installed game from her home folder.
+place_inputs from_home() {
+    place_inputs in;
+    in.current_folder = "/home/ann";
+    in.installed = "/usr/share/games/pelmorix";
+    in.home = "/home/ann";
+    return in;
+}
+
+TEST(file_places, installed_game_keeps_scores_in_the_players_folder) {
+    place_inputs in = from_home();
+    file_places p = choose_file_places(in);
+    EXPECT_EQ(p.data_folder, "/usr/share/games/pelmorix/");
+    EXPECT_EQ(p.save_folder, "/home/ann/.local/share/pelmorix");
+    EXPECT_EQ(p.looked, "Looked in the current folder (/home/ann) and in /usr/share/games/pelmorix/");
+
+    in.xdg_data_home = "/data/ann/";
+    EXPECT_EQ(choose_file_places(in).save_folder, "/data/ann/pelmorix");
+    // A relative XDG_DATA_HOME does not count.
+    in.xdg_data_home = "data";
+    EXPECT_EQ(choose_file_places(in).save_folder, "/home/ann/.local/share/pelmorix");
+    // With no home at all the game stays where it was started.
+    in.xdg_data_home = nullptr;
+    in.home = nullptr;
+    EXPECT_EQ(choose_file_places(in).save_folder, "");
+}
+
+TEST(file_places, a_folder_with_its_own_data_plays_in_place) {
+    place_inputs in = from_home();
+    in.current_has_data = true;
+    file_places p = choose_file_places(in);
+    EXPECT_EQ(p.data_folder, "");
+    EXPECT_EQ(p.save_folder, "");
+    EXPECT_EQ(p.looked, "");
+}
+
+TEST(file_places, a_named_data_folder_wins) {
+    place_inputs in = from_home();
+    in.current_has_data = true;
+    in.data_variable = "/srv/env";
+    EXPECT_EQ(choose_file_places(in).data_folder, "/srv/env/");
+    in.data_option = "/srv/option";
+    file_places p = choose_file_places(in);
+    EXPECT_EQ(p.data_folder, "/srv/option/");
+    EXPECT_EQ(p.save_folder, "/home/ann/.local/share/pelmorix");
+    EXPECT_EQ(p.looked, "Looked in /srv/option/");
+    // An empty value is no value.
+    in.data_option = "";
+    in.data_variable = "";
+    EXPECT_EQ(choose_file_places(in).data_folder, "");
+}
+
+}  // namespace

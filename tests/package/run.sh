@@ -1,0 +1,162 @@
+#!/usr/bin/env bash
+# The Debian package end to end: builds it with ./package, installs it with
+# apt, starts /usr/games/pelmorix from a fresh home folder, waits for the
+# first menu, quits through its quit picture, finds the save file in
+# ~/.local/share/pelmorix and removes the package again, leaving only the
+# player's data. Not as root it checks what the package holds instead.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/../.." && pwd)"
+cd "$root"
+
+"$root/package" >/dev/null 2> >(grep -v "^CPackDeb: " >&2)
+version=$(sed -n 's/^project(pelmorix VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+deb="$root/dist/pelmorix_${version}_amd64.deb"
+build="$root/${PELMORIX_PACKAGE_BUILD:-build-package}"
+work=$(mktemp -d)
+game_pid=
+xvfb_pid=
+installed=
+cleanup() {
+  if [ -n "$game_pid" ]; then kill "$game_pid" 2>/dev/null || true; fi
+  # A failed run does not leave the package behind.
+  if [ -n "$installed" ]; then apt-get remove --purge -y pelmorix >/dev/null 2>&1 || true; fi
+  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+  echo "package test: $*" >&2
+  exit 1
+}
+
+# What the package must hold, installed or not.
+dpkg-deb -c "$deb" | awk '{print $6}' | sed 's|^\./|/|' >"$work/contents"
+for path in /usr/games/pelmorix /usr/games/pelmorix-headless /usr/share/games/pelmorix/pelmorix.img \
+  /usr/share/games/pelmorix/pelmorix.pcs /usr/share/applications/pelmorix.desktop \
+  /usr/share/metainfo/io.github.pelmorix.Pelmorix.metainfo.xml /usr/share/man/man6/pelmorix.6.gz \
+  /usr/share/man/man6/pelmorix-headless.6.gz /usr/share/doc/pelmorix/copyright /usr/share/doc/pelmorix/LICENSE \
+  /usr/share/doc/pelmorix/README.md; do
+  grep -qx "$path" "$work/contents" || fail "the package lacks $path"
+done
+for size in 16 32 48 64 128 256; do
+  icon=/usr/share/icons/hicolor/${size}x${size}/apps/pelmorix.png
+  grep -qx "$icon" "$work/contents" || fail "the package lacks $icon"
+done
+dpkg-deb -f "$deb" Section | grep -qx games || fail "the package is not in section games"
+dpkg-deb -f "$deb" Depends | grep -q libsdl2 || fail "the package does not depend on SDL2"
+
+if [ "$(id -u)" -ne 0 ] || ! command -v apt-get >/dev/null; then
+  echo "package test: not root, so the package is not installed; its contents were checked"
+  exit 0
+fi
+if dpkg-query -W -f='${Status}' pelmorix 2>/dev/null | grep -q 'install ok installed'; then
+  fail "pelmorix is installed already; remove it first (apt-get remove pelmorix)"
+fi
+
+# A display: the one ./check started, or one of our own.
+if [ -z "${DISPLAY:-}" ]; then
+  for n in $(seq 130 199); do
+    if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then
+      Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+      xvfb_pid=$!
+      export DISPLAY=":$n"
+      for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
+      break
+    fi
+  done
+fi
+
+export DEBIAN_FRONTEND=noninteractive
+apt-get install -y --no-install-recommends "$deb" >"$work/apt.log" 2>&1 || {
+  cat "$work/apt.log"
+  fail "apt could not install the package"
+}
+installed=yes
+dpkg -L pelmorix >"$work/installed"
+[ "$(/usr/games/pelmorix --version)" = "pelmorix $version" ] || fail "--version does not say $version"
+
+home="$work/home"
+mkdir -p "$home"
+# As the menu starts it: from the home folder, with a bare environment. Run
+# in a subshell, which it replaces.
+run_game() {
+  cd "$home" && exec env -i HOME="$home" DISPLAY="$DISPLAY" PATH=/usr/bin:/bin /usr/games/pelmorix "$@"
+}
+
+# A data folder that is not there: the message names where the game looked.
+(run_game --data "$work/nowhere") >"$work/missing.out" 2>&1 && true
+grep -qx "Unable to open pelmorix.pcs" "$work/missing.out" || fail "no message about the missing shape table"
+grep -q "Looked in $work/nowhere/" "$work/missing.out" || fail "the message does not name the folder"
+rm -rf "$home/.local"
+
+# The first menu as the archive holds it, to compare the window with.
+"$build/tools/pelmorix-databuild" --show "$root/data" choose.lbm "$work/menu3.png"
+convert "$work/menu3.png" -filter point -resize 320x200! "$work/menu.png"
+
+run_game >"$work/game.out" 2>"$work/game.err" &
+game_pid=$!
+window=
+for _ in $(seq 100); do
+  window=$(xdotool search --all --onlyvisible --pid "$game_pid" --name '^Pelmorix$' 2>/dev/null | head -1 || true)
+  [ -n "$window" ] && break
+  sleep 0.2
+done
+[ -n "$window" ] || fail "no window appeared: $(cat "$work/game.err")"
+
+# The picture's rectangle in the window: the largest 4:3 one, centred.
+eval "$(xdotool getwindowgeometry --shell "$window")"
+view_w=$((WIDTH * 3 <= HEIGHT * 4 ? WIDTH : HEIGHT * 4 / 3))
+view_h=$((view_w * 3 / 4))
+view_x=$(((WIDTH - view_w) / 2))
+view_y=$(((HEIGHT - view_h) / 2))
+menu=no
+for _ in $(seq 60); do
+  sleep 0.5
+  import -silent -window "$window" "$work/shot-full.png" 2>/dev/null || continue
+  convert "$work/shot-full.png" -crop "${view_w}x${view_h}+${view_x}+${view_y}" +repage \
+    -filter point -resize 320x200! "$work/shot.png"
+  # Nearly every pixel as in the picture: the pointer may cover a few.
+  differ=$(compare -metric AE -fuzz 10% "$work/shot.png" "$work/menu.png" null: 2>&1 || true)
+  if [ "${differ%%.*}" -lt 400 ] 2>/dev/null; then
+    menu=yes
+    break
+  fi
+done
+cp "$work/shot-full.png" "$build/package-test-menu.png"
+[ "$menu" = yes ] || fail "the first menu did not come ($differ pixels differ; the last shot is $build/package-test-menu.png)"
+
+# The quit picture: mouse units x 544-640, y 185-200, as a pixel of the view.
+click_x=$((view_x + (296 * view_w + view_w / 2) / 320))
+click_y=$((view_y + (192 * view_h + view_h / 2) / 200))
+xdotool mousemove --window "$window" "$click_x" "$click_y"
+sleep 0.3
+xdotool click 1
+status=
+for _ in $(seq 50); do
+  if ! kill -0 "$game_pid" 2>/dev/null; then
+    wait "$game_pid" && status=0 || status=$?
+    break
+  fi
+  sleep 0.2
+done
+[ -n "$status" ] || fail "the game did not end through the quit picture"
+game_pid=
+[ "$status" -eq 0 ] || fail "the game ended with status $status: $(cat "$work/game.err")"
+[ -s "$work/game.out" ] || fail "no exit text"
+save="$home/.local/share/pelmorix/pelmorix.dat"
+[ "$(stat -c %s "$save" 2>/dev/null)" = 2192 ] || fail "no save file of 2192 bytes in ~/.local/share/pelmorix"
+! compgen -G "$home/pelmorix.*" >/dev/null || fail "the game wrote into the home folder itself"
+
+apt-get remove --purge -y pelmorix >"$work/apt.log" 2>&1 || {
+  cat "$work/apt.log"
+  fail "apt could not remove the package"
+}
+installed=
+while read -r path; do
+  if [ -f "$path" ] || [ -L "$path" ]; then fail "$path is left after the removal"; fi
+  case "$path" in /usr/share/games/pelmorix | /usr/share/doc/pelmorix)
+    [ ! -e "$path" ] || fail "$path is left after the removal" ;;
+  esac
+done <"$work/installed"
+[ -f "$save" ] || fail "the removal took the player's save file"
+echo "package test: installed, played to the first menu, quit, saved and removed"

@@ -1,0 +1,266 @@
+// The page as an installed, offline game, and what it costs to load: the
+// manifest and its icons, the server's compression, the data fetched beside
+// the code, play with the network gone, and a new build taking over.
+//   node install_test.js BUILD_DIR DATA_DIR
+'use strict';
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const http = require('http');
+const zlib = require('zlib');
+const { start } = require('./serve');
+const { launchChromium } = require('./browser');
+const { readArchive } = require('./archive');
+
+const buildDir = path.resolve(process.argv[2]);
+const archive = readArchive(path.join(path.resolve(process.argv[3]), 'pelmorix.img'));
+const VIEW = { width: 1024, height: 768 };
+const PAGE_FILES = ['index.html', 'pelmorix.js', 'pelmorix.wasm', 'pelmorix.data'];
+
+const results = [];
+async function test(name, body) {
+  const started = Date.now();
+  try {
+    await body();
+    results.push(true);
+    console.log(`ok   ${name} (${((Date.now() - started) / 1000).toFixed(1)} s)`);
+  } catch (error) {
+    results.push(false);
+    console.log(`FAIL ${name}: ${error.message}`);
+  }
+}
+
+function check(condition, message) {
+  if (!condition) throw new Error(message);
+}
+
+// A copy of the build to change and to serve, so that the server can go.
+function copyBuild() {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'pelmorix-page-'));
+  for (const name of fs.readdirSync(buildDir))
+    if (fs.statSync(path.join(buildDir, name)).isFile()) fs.copyFileSync(path.join(buildDir, name), path.join(dir, name));
+  return dir;
+}
+
+// A server that can be taken away at once, open connections and all.
+async function serveCopy(dir) {
+  const server = await start(dir, 0);
+  const sockets = new Set();
+  server.on('connection', (s) => {
+    sockets.add(s);
+    s.on('close', () => sockets.delete(s));
+  });
+  return {
+    url: `http://127.0.0.1:${server.address().port}/`,
+    stop: () => new Promise((resolve) => {
+      for (const s of sockets) s.destroy();
+      server.close(() => resolve());
+    })
+  };
+}
+
+function get(url, headers = {}) {
+  return new Promise((resolve, reject) => {
+    http.get(url, { headers }, (response) => {
+      const parts = [];
+      response.on('data', (d) => parts.push(d));
+      response.on('end', () => resolve({ status: response.statusCode, headers: response.headers, body: Buffer.concat(parts) }));
+    }).on('error', reject);
+  });
+}
+
+// The share of the game's frame that holds the picture's pixels.
+async function frameMatches(page, name) {
+  const wanted = archive.get(name).pixels;
+  const frame = await page.evaluate(() => (window.pelmorix && pelmorix.frame() ? pelmorix.frame().pixels : null));
+  if (!frame) return 0;
+  let same = 0;
+  for (let i = 0; i < 64000; i++) if (frame[i] === wanted[i]) same++;
+  return same / 64000;
+}
+
+async function waitFor(page, what, predicate, timeoutMs) {
+  const deadline = Date.now() + timeoutMs;
+  for (;;) {
+    if (await predicate()) return;
+    if (Date.now() > deadline) throw new Error(`no ${what} after ${timeoutMs / 1000} s`);
+    await page.waitForTimeout(100);
+  }
+}
+
+const toPicture = (page, name, timeoutMs = 25000, threshold = 0.98) =>
+  waitFor(page, name, async () => (await frameMatches(page, name)) > threshold, timeoutMs);
+
+async function click(page, x, y) {
+  const r = await page.evaluate(() => {
+    const b = document.getElementById('screen').getBoundingClientRect();
+    return { left: b.left, top: b.top, width: b.width, height: b.height };
+  });
+  await page.mouse.click(r.left + (x + 0.5) * r.width / 640, r.top + (y + 0.5) * r.height / 200, { delay: 30 });
+}
+
+// The offline copy is complete once the worker controls the page and holds
+// the four files.
+async function copyKept(page) {
+  await waitFor(page, 'offline copy', () => page.evaluate(async (names) => {
+    if (!navigator.serviceWorker.controller) return false;
+    const cache = await caches.open('pelmorix');
+    const kept = (await cache.keys()).map((r) => new URL(r.url).pathname.slice(1));
+    return names.every((n) => kept.includes(n));
+  }, PAGE_FILES), 15000);
+}
+
+// The first menu, a board of the clear family, a press on it, and back.
+async function playBoard(page) {
+  await toPicture(page, 'choose.lbm');
+  await click(page, 436, 46);
+  await toPicture(page, 'clear.lbm', 5000);
+  await click(page, 144, 34);
+  // The kind's score table, lettered over its picture, takes a click.
+  await toPicture(page, 'high.lbm', 5000, 0.85);
+  await page.waitForTimeout(600);
+  await click(page, 320, 100);
+  await waitFor(page, 'board', async () => (await frameMatches(page, 'high.lbm')) < 0.5, 5000);
+  await page.waitForTimeout(600);
+  const before = await page.evaluate(() => pelmorix.frame().pixels.join());
+  await click(page, 320, 100);
+  await waitFor(page, 'press', async () => (await page.evaluate(() => pelmorix.frame().pixels.join())) !== before, 3000);
+  await page.keyboard.press('q');
+  await toPicture(page, 'choose.lbm', 5000);
+}
+
+async function main() {
+  const browser = await launchChromium(['--autoplay-policy=no-user-gesture-required']);
+
+  await test('the manifest names the game and its icons', async () => {
+    const manifest = JSON.parse(fs.readFileSync(path.join(buildDir, 'manifest.webmanifest'), 'utf8'));
+    check(manifest.name === 'Pelmorix' && manifest.display === 'standalone' && /^#[0-9a-f]{6}$/.test(manifest.theme_color),
+      'manifest: ' + JSON.stringify(manifest));
+    for (const size of [192, 512]) {
+      const icon = manifest.icons.find((i) => i.sizes === `${size}x${size}`);
+      check(icon, `no ${size} px icon`);
+      const png = fs.readFileSync(path.join(buildDir, icon.src));
+      check(png.readUInt32BE(16) === size && png.readUInt32BE(20) === size, `${icon.src} is not ${size} px`);
+    }
+    const html = fs.readFileSync(path.join(buildDir, 'index.html'), 'utf8');
+    check(html.includes('rel="manifest" href="manifest.webmanifest"'), 'the page does not link its manifest');
+  });
+
+  await test('the server sends brotli or gzip when asked, the same bytes', async () => {
+    const site = await serveCopy(buildDir);
+    try {
+      const raw = fs.readFileSync(path.join(buildDir, 'pelmorix.data'));
+      const cases = [
+        ['br, gzip', 'br', (b) => zlib.brotliDecompressSync(b)],
+        ['gzip, deflate', 'gzip', (b) => zlib.gunzipSync(b)],
+        ['gzip;q=0, br;q=0', undefined, (b) => b],
+        ['', undefined, (b) => b]
+      ];
+      for (const [accepted, encoding, unpack] of cases) {
+        const answer = await get(site.url + 'pelmorix.data', { 'Accept-Encoding': accepted });
+        check(answer.status === 200 && answer.headers['content-encoding'] === encoding,
+          `asked "${accepted}", got ${answer.headers['content-encoding']}`);
+        check(unpack(answer.body).equals(raw), `"${accepted}" does not give the file back`);
+        if (encoding) check(answer.body.length < raw.length / 3, `${encoding}: ${answer.body.length} of ${raw.length} bytes`);
+      }
+      const png = await get(site.url + 'pelmorix-192.png', { 'Accept-Encoding': 'br' });
+      check(!png.headers['content-encoding'], 'a PNG is compressed again');
+      const again = await get(site.url + 'pelmorix.js', { 'If-None-Match': (await get(site.url + 'pelmorix.js')).headers.etag });
+      check(again.status === 304 && again.body.length === 0, 'an unchanged file is sent again: ' + again.status);
+    } finally {
+      await site.stop();
+    }
+  });
+
+  await test('the data and the machine code are fetched beside the code, once each', async () => {
+    const site = await serveCopy(buildDir);
+    const context = await browser.newContext({ viewport: VIEW, serviceWorkers: 'block' });
+    try {
+      const page = await context.newPage();
+      const asked = [];
+      page.on('request', (r) => asked.push(new URL(r.url()).pathname.slice(1)));
+      await page.goto(site.url);
+      await waitFor(page, 'first picture', () => page.evaluate(() => window.pelmorix && pelmorix.inspect().firstPictureAt !== null), 15000);
+      const timing = await page.evaluate(() => {
+        const t = {};
+        for (const e of performance.getEntriesByType('resource')) t[new URL(e.name).pathname.slice(1)] = e;
+        return Object.fromEntries(Object.entries(t).map(([k, e]) => [k, { start: e.startTime, end: e.responseEnd }]));
+      });
+      for (const name of ['pelmorix.js', 'pelmorix.wasm', 'pelmorix.data'])
+        check(asked.filter((n) => n === name).length === 1, `${name} asked for ${asked.filter((n) => n === name).length} times`);
+      check(timing['pelmorix.data'].start < timing['pelmorix.js'].end && timing['pelmorix.wasm'].start < timing['pelmorix.js'].end,
+        'the data waits for the code: ' + JSON.stringify(timing));
+    } finally {
+      await context.close();
+      await site.stop();
+    }
+  });
+
+  await test('after one visit the game loads and plays with the network gone', async () => {
+    const dir = copyBuild();
+    const site = await serveCopy(dir);
+    const context = await browser.newContext({ viewport: VIEW });
+    try {
+      const page = await context.newPage();
+      await page.goto(site.url);
+      await toPicture(page, 'title.lbm', 15000);
+      await copyKept(page);
+      await context.setOffline(true);
+      await site.stop();
+      await page.reload();
+      await playBoard(page);
+    } finally {
+      await context.close();
+      await site.stop();
+      fs.rmSync(dir, { recursive: true, force: true });
+    }
+  });
+
+  await test('a new build replaces the offline copy on the next visit', async () => {
+    const dir = copyBuild();
+    let site = await serveCopy(dir);
+    const context = await browser.newContext({ viewport: VIEW });
+    try {
+      const page = await context.newPage();
+      await page.goto(site.url);
+      await copyKept(page);
+      // The next build: a page and a script that differ from the first.
+      const html = path.join(dir, 'index.html');
+      fs.writeFileSync(html, fs.readFileSync(html, 'utf8').replace('<head>', '<head>\n<meta name="pelmorix-build" content="next">'));
+      fs.appendFileSync(path.join(dir, 'pelmorix.js'), '\n// the next build\n');
+      await page.reload();
+      const build = () => page.evaluate(() => {
+        const meta = document.querySelector('meta[name="pelmorix-build"]');
+        return meta ? meta.content : null;
+      });
+      check(await build() === 'next', 'the visit after a new build shows the old page');
+      await toPicture(page, 'title.lbm', 15000);
+      // Without the network the copy is now the new build.
+      await context.setOffline(true);
+      await site.stop();
+      await page.reload();
+      check(await build() === 'next', 'the offline copy is still the old page');
+      const script = await page.evaluate(() => fetch('pelmorix.js').then((r) => r.text()));
+      check(script.endsWith('// the next build\n'), 'the offline copy is still the old script');
+      await toPicture(page, 'choose.lbm');
+    } finally {
+      await context.close();
+      await site.stop();
+      fs.rmSync(dir, { recursive: true, force: true });
+    }
+  });
+
+  await browser.close();
+}
+
+main()
+  .catch((error) => {
+    console.log('FAIL the run: ' + error.message);
+    results.push(false);
+  })
+  .finally(() => {
+    const passed = results.filter(Boolean).length;
+    const failed = results.length - passed;
+    console.log(`${passed} passed, ${failed} failed`);
+    process.exitCode = failed ? 1 : 0;
+  });
