@@ -36,6 +36,7 @@ struct machine {
     uint8_t shown_mask = 255;
     bool shown_pointer = false;
     bool shown_once = false;
+    int64_t last_check_us = -1000000;
 
     // The answers each poll gave last, to tell an idle loop from a busy one.
     int last_retrace = -1, last_buttons = -1, last_keys = -1;
@@ -107,9 +108,16 @@ bool frame_differs() {
 
 // A frame goes out as soon as it differs from the last, except that what the
 // game draws during a retrace (a palette step of a fade) goes out when the
-// retrace ends.
-void check_frame(int64_t now) {
-    if (!pc->config.present_frames || !pc->graphics || in_retrace_pulse(now) || !frame_differs()) return;
+// retrace ends. The game writes the frame without telling, so only a
+// comparison can find a change: a busy loop compares once a millisecond at
+// most, and always before the PC sleeps or waits.
+constexpr int64_t frame_check_us = 1000;
+
+void check_frame(int64_t now, bool before_sleep) {
+    if (!pc->config.present_frames || !pc->graphics || in_retrace_pulse(now)) return;
+    if (!before_sleep && now - pc->last_check_us < frame_check_us) return;
+    pc->last_check_us = now;
+    if (!frame_differs()) return;
     std::memcpy(pc->shown, screen, sizeof screen);
     std::memcpy(pc->shown_dac, pc->dac, sizeof pc->dac);
     pc->shown_mask = pc->mask;
@@ -129,7 +137,7 @@ int64_t frame_due(int64_t now, int64_t until) {
 int64_t poll_tick() {
     host_poll();
     int64_t now = host_now_us();
-    check_frame(now);
+    check_frame(now, false);
     return now;
 }
 
@@ -145,9 +153,10 @@ void note_input(uint64_t serial) {
 int64_t sleep_idle(int64_t now, uint64_t serial) {
     int64_t until = now + 100000;
     if (polled_clock(pc->gate)) until = std::min(until, (now / 1000000 + 1) * 1000000);
+    check_frame(now, true);
     host_sleep_until(frame_due(now, until), serial);
     now = host_now_us();
-    check_frame(now);
+    check_frame(now, true);
     return now;
 }
 
@@ -295,9 +304,10 @@ int retrace_active() {
         // The pulse itself is too short to sleep through: spin it out.
         if (until - now > 200) {
             int64_t awaited = retrace_frame_at(until);
+            check_frame(now, true);
             host_sleep_until(until, pc_input_serial());
             now = host_now_us();
-            check_frame(now);
+            check_frame(now, true);
             // A host that woke after the pulse it slept for still reports
             // that retrace, once: its own sleep must not cost the game a frame.
             answer = in_retrace_pulse(now) || (!answer && retrace_frame_at(now) == awaited) ? 1 : 0;
@@ -393,7 +403,7 @@ void wait_ms(int ms) {
     if (now - pc->wait_returned < 300 && pc->wait_deadline + length > now - 20000)
         deadline = pc->wait_deadline + length;
     for (;;) {
-        check_frame(now);
+        check_frame(now, true);
         if (now >= deadline || quit_flag.load()) break;
         host_wait_until(frame_due(now, deadline));
         now = host_now_us();

@@ -76,6 +76,8 @@ int main() {
     // The calendar second at the PC's time 0: the clock's seconds then count
     // from the start, as on every host.
     config.clock_at_zero = static_cast<uint32_t>(web_start_clock());
+    // The session as the game sees it, for the page's "record" download.
+    config.record_path = "/tmp/pelmorix-session.txt";
     pc_start(config);
     hand_over_arrow();
     run_game();

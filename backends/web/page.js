@@ -13,6 +13,8 @@ var pelmorix = (function () {
   var textOutput = document.getElementById('text-output');
   var againButton = document.getElementById('again');
   var fullscreenButton = document.getElementById('fullscreen');
+  var recordButton = document.getElementById('record');
+  var RECORD_PATH = '/tmp/pelmorix-session.txt';  // what the PC writes of the session
   var context = canvas.getContext('2d', { alpha: false });
   var image = context.createImageData(320, 200);
   var imageWords = new Uint32Array(image.data.buffer);
@@ -196,6 +198,10 @@ var pelmorix = (function () {
     var beside = left >= BUTTON_ROOM;
     fullscreenButton.style.top = beside ? '6px' : '';
     fullscreenButton.style.bottom = beside ? '' : '6px';
+    // The record button below it in a strip at the side, beside it in one below.
+    recordButton.style.top = beside ? '40px' : '';
+    recordButton.style.bottom = beside ? '' : '6px';
+    recordButton.style.right = beside ? '6px' : '40px';
   }
   window.addEventListener('resize', layout);
   layout();
@@ -206,8 +212,26 @@ var pelmorix = (function () {
     else if (page.requestFullscreen) page.requestFullscreen().catch(function () {});
     fullscreenButton.blur();
   });
+  // The session so far as a runner script: pelmorix-headless --script FILE
+  // with the clock its first line names plays it again.
+  recordButton.addEventListener('click', function () {
+    var bytes;
+    try { bytes = FS.readFile(RECORD_PATH); } catch (e) { bytes = new Uint8Array(0); }
+    var link = document.createElement('a');
+    link.href = URL.createObjectURL(new Blob([bytes], { type: 'text/plain' }));
+    link.download = 'pelmorix-session.txt';
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+    setTimeout(function () { URL.revokeObjectURL(link.href); }, 1000);
+    recordButton.blur();
+  });
+  P.recordText = function () {
+    try { return new TextDecoder().decode(FS.readFile(RECORD_PATH)); } catch (e) { return ''; }
+  };
   document.addEventListener('fullscreenchange', function () {
     fullscreenButton.hidden = !!document.fullscreenElement;
+    recordButton.hidden = !!document.fullscreenElement;
     layout();
   });
 

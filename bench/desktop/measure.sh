@@ -6,7 +6,9 @@
 #
 #   bench/desktop/measure.sh [BUILD_DIR]     (default build-play, a release)
 #
-# Needs xvfb, xauth, xdotool and python3. Takes about two minutes: the sound
+# Needs xvfb, xauth, xdotool, python3, a C compiler and the X11, XTest and
+# XDamage headers (libx11-dev, libxtst-dev, libxdamage-dev). Takes about
+# three minutes: the sound
 # run waits for a board's 60 seconds to run out.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -113,6 +115,47 @@ idle() {  # $1: label, then the environment of the run
 idle "no sound device" SDL_AUDIODRIVER=none
 idle "sound to SDL's disk driver (a device that is always running)" SDL_AUDIODRIVER=disk \
     SDL_DISKAUDIOFILE="$work/idle.raw"
+
+cc -O2 -o "$work/press_latency" "$root/bench/desktop/press_latency.c" -lX11 -lXtst -lXdamage
+
+# A picture pixel (x, y) of the game's window (4:3, no bars at its first size).
+picture_click() {
+    local window ww wh
+    window=$(xdotool search --all --pid "$game_pid" --name '^Pelmorix$' | head -1)
+    read -r ww wh < <(xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: \([0-9]*\)x\([0-9]*\).*/\1 \2/p')
+    xdotool mousemove --window "$window" $(((2 * $1 + 1) * ww / 640)) $(((2 * $2 + 1) * wh / 400)) click 1
+    sleep "${3:-1.5}"
+}
+
+# On a board of the clear family's first kind (flat) or of the first threed
+# kind (cube), the timer running: CPU and wake-ups over 10 s with the pointer
+# still, then the time from a press on a cell to the first changed pixels.
+board() {
+    local label=$1 family_x=$2 family_y=$3 kind_x=$4 kind_y=$5
+    fresh board
+    start board SDL_AUDIODRIVER=none
+    sleep 15
+    picture_click "$family_x" "$family_y"
+    picture_click "$kind_x" "$kind_y"
+    picture_click 150 100 3  # past the score table
+    local window before after switches_before switches_after
+    window=$(xdotool search --all --pid "$game_pid" --name '^Pelmorix$' | head -1)
+    switches_before=$(cat /proc/"$game_pid"/task/*/status | awk '/^voluntary_ctxt/ {n += $2} END {print n}')
+    before=$(cpu_ns)
+    sleep 10
+    after=$(cpu_ns)
+    switches_after=$(cat /proc/"$game_pid"/task/*/status | awk '/^voluntary_ctxt/ {n += $2} END {print n}')
+    local permille=$(((after - before) / 1000000))
+    echo "== idle on a $label board, 10 s"
+    echo "  CPU: $permille ms, $((permille / 100)).$(((permille / 10) % 10))$((permille % 10)) % of a core;" \
+        "$(((switches_after - switches_before) / 10)) wake-ups a second"
+    echo "== a press on a $label cell to the first changed pixels"
+    read -r ww wh < <(xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: \([0-9]*\)x\([0-9]*\).*/\1 \2/p')
+    "$work/press_latency" "$window" $((ww / 2)) $((wh * 110 / 200)) 15
+    stop
+}
+board flat 200 40 70 30
+board cube 165 130 100 30
 
 # Whole presents (every palette step of the opening fades redraws the whole
 # picture) at one window size, on a screen of $1; $2 resizes the window

@@ -13,15 +13,16 @@ const archive = readArchive(path.join(path.resolve(process.argv[3]), 'pelmorix.i
 const VIEW = { width: 1024, height: 768 };
 
 // The first menu's and the options screen's rectangles, in mouse units.
+// Rows are clicked at their labels, so the arrow never covers a value.
 const at = {
   options: [55, 193],
   clear: [436, 46],
   firstKind: [144, 34],
   quit: [592, 192],
-  sounds: [200, 58],
-  difficulty: [200, 84],
-  timer: [200, 110],
-  done: [200, 188],
+  sounds: [40, 58],
+  difficulty: [40, 84],
+  timer: [40, 110],
+  done: [40, 188],
   middle: [320, 100]
 };
 // Where the options screen draws its values, in pixels.
@@ -73,6 +74,8 @@ function pageHelpers(pictures) {
   };
   // Whether pixel i lies under the driver's arrow (16 x 16, its tip at the mouse).
   const underArrow = () => {
+    // The page's script loads once its data is in: until then, no arrow.
+    if (typeof pelmorix === 'undefined') return () => false;
     const state = pelmorix.inspect();
     if (state.pointer !== 'shown') return () => false;
     const left = state.mouse[0] >> 1, top = state.mouse[1];

@@ -21,9 +21,9 @@ const OLD_DATABASE = '/pelmorix-saved';
 // Mouse units on the first menu, the clear menu and the options screen.
 const at = {
   options: [55, 193], clear: [436, 46], firstKind: [144, 34], quit: [592, 192],
-  sounds: [200, 58], difficulty: [200, 84], timer: [200, 110], done: [200, 188], middle: [320, 100]
+  sounds: [40, 58], difficulty: [40, 84], timer: [40, 110], done: [40, 188], middle: [320, 100]
 };
-const valueBox = { sounds: [150, 50], difficulty: [150, 76], timer: [150, 102] };
+const valueBox = { sounds: [104, 50], difficulty: [104, 76], timer: [104, 102] };
 // The rows of a kind's easy group on its score table: name, then value.
 const easyRows = [138, 150, 162];
 const CLEAR_EASY = 5 * 9 + 2 * 3;  // the first entry of kind 5, easy
@@ -58,10 +58,13 @@ function pageHelpers(pictures) {
     const text = atob(pictures[name]);
     decoded[name] = Uint8Array.from(text, (c) => c.charCodeAt(0));
   }
-  // The countdown reads Date.now: tests move it on instead of waiting.
+  // The countdown reads the PC's clock, which follows the page's: tests move
+  // both on instead of waiting.
   const realNow = Date.now.bind(Date);
+  const realPerformanceNow = performance.now.bind(performance);
   let ahead = 0;
   Date.now = () => realNow() + ahead;
+  performance.now = () => realPerformanceNow() + ahead;
   window.__store = {
     jump(ms) { ahead += ms; },
     // The share of the game's frame that holds the picture's pixels.
@@ -172,7 +175,7 @@ async function main() {
         await self.picture('choose.lbm', 25000, 0.98);
         await self.settled();
       },
-      value: (which) => self.crop(valueBox[which][0], valueBox[which][1], 112, 16),
+      value: (which) => self.crop(valueBox[which][0], valueBox[which][1], 80, 16),
       async options() {
         await self.click(at.options);
         await self.picture('option.lbm');
