@@ -27,7 +27,6 @@ constexpr int16_t layer_choices[3] = {2, 3, 7};  // the stage's uniform codes, 3
 
 int16_t uniform_choice() { return uniform_patterns[random_below(uniform_choices[pattern_stage()])]; }
 
-
 void set_up_line_cube();     // kind 10
 void set_up_ray_cube();      // kind 11
 void set_up_uniform_cube();  // kind 12

@@ -76,16 +76,19 @@ TEST(DesktopWindow, EscapeOnABoardEndsTheGame) {
     EXPECT_EQ(size_of(dir + "/pelmorix.dat"), 2192u);
 }
 
-TEST(DesktopWindow, TermSignalEndsTheGameInOrder) {
+TEST(DesktopWindow, TermAndHangUpSignalsEndTheGameInOrder) {
     if (!have_tools()) GTEST_SKIP() << "needs DISPLAY, xdotool and xwd";
-    std::string dir = fresh_dir();
-    pid_t pid = start_game(dir);
-    ASSERT_FALSE(find_window(pid).empty()) << file_text(dir + "/stderr.txt");
-    std::this_thread::sleep_for(500ms);  // into the logo's fade
-    kill(pid, SIGTERM);
-    EXPECT_EQ(wait_for_exit(pid, 20s), 0) << file_text(dir + "/stderr.txt");
-    EXPECT_EQ(size_of(dir + "/pelmorix.dat"), 2192u);
-    EXPECT_FALSE(file_text(dir + "/stdout.txt").empty());
+    // SIGHUP: the terminal the game was started from was closed.
+    for (int sig : {SIGTERM, SIGHUP}) {
+        std::string dir = fresh_dir();
+        pid_t pid = start_game(dir);
+        ASSERT_FALSE(find_window(pid).empty()) << file_text(dir + "/stderr.txt");
+        std::this_thread::sleep_for(500ms);  // into the logo's fade
+        kill(pid, sig);
+        EXPECT_EQ(wait_for_exit(pid, 20s), 0) << sig << ": " << file_text(dir + "/stderr.txt");
+        EXPECT_EQ(size_of(dir + "/pelmorix.dat"), 2192u) << sig;
+        EXPECT_FALSE(file_text(dir + "/stdout.txt").empty()) << sig;
+    }
 }
 
 TEST(DesktopWindow, WithoutADisplayItSaysSoInOneLine) {

@@ -23,7 +23,7 @@ jobs=$(nproc)
 
 # shellcheck disable=SC2054
 flags=(-std=c++20 -O1 -g -fno-omit-frame-pointer -fsanitize=address,undefined -fno-sanitize-recover=all
-       -I"$root/src" -I"$root/backends/headless" -I"$fuzz_dir")
+       -I"$root/src" -I"$root/backends/headless" -I"$root/backends/pc" -I"$fuzz_dir")
 
 # The game's sources and the virtual PC as one library; the targets take
 # what they use. Everything is compiled afresh: it takes seconds. Without
@@ -41,7 +41,9 @@ build_targets() {
   local sources pids=() failed=0 src pid t
   mapfile -t sources < <(find "$root/src" -name '*.cpp' | sort)
   sources+=("$root/backends/headless/virtual_pc.cpp" "$root/backends/headless/png_shot.cpp"
-            "$root/backends/posix/files.cpp" "$root/backends/posix/replace_files.cpp")
+            "$root/backends/posix/files.cpp" "$root/backends/posix/replace_files.cpp"
+            "$root/backends/pc/pc.cpp" "$root/backends/pc/idle_gate.cpp"
+            "$root/backends/pc/key_ring.cpp" "$root/backends/pc/mouse_driver.cpp" "$root/backends/pc/retrace.cpp")
   for src in "${sources[@]}"; do
     while (($(jobs -rp | wc -l) >= jobs)); do wait -n || true; done
     compile_one "$src" &

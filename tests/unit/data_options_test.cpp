@@ -9,9 +9,9 @@
 #include "data_test_support.h"
 #include "display/buffers.h"
 #include "display/lettering.h"
-#include "state/game_state.h"
 #include "shell/menus.h"
 #include "shell/menus_test_seam.h"
+#include "state/game_state.h"
 #include "virtual_pc.h"
 
 namespace {
