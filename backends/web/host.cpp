@@ -138,3 +138,9 @@ int commit_file(std::FILE *file) {
     if (std::fflush(file) != 0) return -1;
     return web_commit(fileno(file));
 }
+
+// One game runs in a page and its folder is its own: there is nobody to
+// share the save with, and no lock file is left in the page's storage.
+int lock_saving(const char *) { return -1; }
+
+void unlock_saving(int) {}

@@ -70,3 +70,46 @@ const char *data_folder();
 // The places the host looked for those files, one line for the message
 // about a missing one; "" when it looked in the current folder only.
 const char *data_places();
+
+// The few file services the save file needs beyond the standard library.
+// Paths are at most path_capacity bytes with their terminator.
+constexpr int path_capacity = 4096;
+
+// What open_regular_file found at a path.
+enum : int {
+    file_opened = 0,      // a regular file, open for reading in binary mode
+    file_missing = 1,     // nothing there (or a link that leads nowhere)
+    file_unreadable = 2,  // something there that cannot be read as a file
+};
+// Opens a regular file for reading without ever waiting on it: a folder, a
+// pipe or a device is unreadable, not missing. The handle goes to *file.
+int open_regular_file(const char *path, std::FILE **file);
+
+// The file that a save to path must replace: path itself, or where the
+// symbolic links at path lead (the last one may name a file not made yet).
+// 0 when it fits into target.
+int resolve_links(const char *path, char *target);
+
+// The advisory lock that every run saving to path takes around reading,
+// merging and replacing it. It is held on a file beside path (path + ".lock"),
+// or on path itself in a folder that takes no new file, and waited for a few
+// seconds at most: a run that stopped while holding it cannot hold the save
+// for ever. A handle for unlock_saving, or -1 when no lock was had; the save
+// then goes on without one.
+int lock_saving(const char *path);
+void unlock_saving(int handle);
+
+// Creates a new, empty file beside path, named path + ".new-" and six
+// characters that no other run uses, open for writing, with path's permissions when path
+// exists. It stays locked by this run until closed. Its name goes to name.
+// Null when the folder takes no new file.
+std::FILE *create_file_beside(const char *path, char *name);
+
+// Removes the files that runs which died while saving left beside path:
+// only those older than ten minutes that no run holds locked.
+void remove_leftovers_beside(const char *path);
+
+// Writes count bytes over the start of the existing regular file at path,
+// cuts the file there and puts it on the disk; 0 when all of that worked.
+// For a folder that takes no new file beside a file that may be written.
+int rewrite_in_place(const char *path, const uint8_t *bytes, int count);

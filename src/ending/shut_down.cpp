@@ -16,10 +16,29 @@ void print_exit_text(const uint16_t *table, uint16_t seed) {
     }
 }
 
+namespace {
+
+// Start-up is over once the first menu comes: a fatal end from then on keeps
+// the scores of the session. One during start-up has none to keep.
+bool session_begun = false;
+
+void save_at_the_end() {
+    std::fflush(stdout);
+    if (write_save_file() == save_failed) std::fputs("pelmorix: the scores were not saved\n", stderr);
+}
+
+}  // namespace
+
 void shut_down() {
     set_text_mode();
     print_exit_text(exit_text.data(), exit_text_seed);
-    std::fflush(stdout);
-    if (write_save_file() != 0) std::fputs("pelmorix: the scores were not saved\n", stderr);
+    save_at_the_end();
     exit_program(0);
+}
+
+void start_keeping_scores() { session_begun = true; }
+
+void end_fatally(int status) {
+    if (session_begun) save_at_the_end();
+    exit_program(status);
 }

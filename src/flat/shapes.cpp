@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "display/platform.h"
+#include "ending/shut_down.h"
 #include "state/game_files.h"
 
 int8_t shape_table[shape_count][256];
@@ -28,5 +29,5 @@ void load_shape_table() {
     set_text_mode();
     std::printf("Unable to open pelmorix.pcs\n");
     print_places_looked();
-    exit_program(0);
+    end_fatally(1);
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "display/platform.h"
+#include "ending/shut_down.h"
 #include "pictures/archive_test_seam.h"
 #include "state/game_files.h"
 
@@ -28,8 +29,10 @@ void skip(FILE *file, int count) {
 
 }  // namespace
 
+// The walk ends by itself in any file: an archive past either limit, or a
+// file whose bytes never end, is reported as corrupted.
 int find_entry(FILE *file, const char *name) {
-    for (;;) {
+    for (int entry = 0; entry < archive_entry_limit; ++entry) {
         char field[12];
         for (char &c : field) {
             int b = std::fgetc(file);
@@ -45,16 +48,20 @@ int find_entry(FILE *file, const char *name) {
         if (match) return picture_ok;
         // A negative length would walk backwards, possibly for ever.
         if (!have_length || length < 0) return picture_corrupted;
-        if (std::fseek(file, length, SEEK_CUR) != 0) return picture_corrupted;
+        if (length > archive_byte_limit || std::fseek(file, length, SEEK_CUR) != 0) return picture_corrupted;
+        long at = std::ftell(file);
+        if (at < 0 || at > archive_byte_limit) return picture_corrupted;
     }
+    return picture_corrupted;
 }
 
 namespace {
 
+// Past the archive's limit the search stops as it would at the end of the file.
 int find_chunk(FILE *file, const char *tag) {
     int matched = 0;
-    for (;;) {
-        int b = std::fgetc(file);
+    for (long searched = 0;; ++searched) {
+        int b = searched < archive_byte_limit ? std::fgetc(file) : EOF;
         if (b == EOF) return picture_nonstandard;
         if (b == static_cast<unsigned char>(tag[matched])) {
             if (++matched == 4) return picture_ok;
@@ -83,7 +90,9 @@ int read_body(FILE *file, uint8_t *pixels) {
     skip(file, 4);
     int n = 0;
     bool more = true;
-    while (more && n < pixel_count) {
+    // Control bytes of 128 write nothing: a file that never ends could
+    // supply them for ever.
+    for (long controls = 0; more && n < pixel_count && controls < archive_byte_limit; ++controls) {
         int c = std::fgetc(file);
         if (c == EOF) break;
         if (c < 128) {
@@ -125,14 +134,14 @@ void load_picture(const char *name, uint8_t *pixels, uint8_t *palette) {
             set_text_mode();
             std::printf("Unable to open file pelmorix.img\n");
             print_places_looked();
-            exit_program(1);
+            end_fatally(1);
         case picture_corrupted:
             set_text_mode();
             std::printf("Corrupted pelmorix.img file\n");
-            exit_program(0);
+            end_fatally(1);
         default:
             // This one message is printed over the picture screen.
             std::printf("Nonstandard format\n");
-            exit_program(1);
+            end_fatally(1);
     }
 }

@@ -9,24 +9,6 @@
 #include "state/game_state.h"
 #include "state/save_file.h"
 
-namespace {
-
-// A name is copied as a text: up to and including its terminator; the rest
-// of the field keeps what it held.
-void copy_name(char *destination, const char *source) {
-    for (int i = 0; i < 12; ++i) {
-        destination[i] = source[i];
-        if (source[i] == 0) break;
-    }
-}
-
-void copy_entry(score_entry &destination, const score_entry &source) {
-    copy_name(destination.name, source.name);
-    destination.value = source.value;
-}
-
-}  // namespace
-
 void show_score_table(int16_t kind) {
     load_picture(picture_names[high_picture], work_picture, picture_palette);
     set_lettering_colours(picture_palette);
@@ -47,16 +29,13 @@ void show_score_table(int16_t kind) {
     wait_click();
 }
 
-// A result must beat a place strictly: an older equal entry stays ahead.
 void record_score() {
     int group = current_kind * 9 + difficulty * 3;
     int32_t result = level;
-    int place = 0;
-    while (place < 3 && !(score_table[group + place].value < result)) ++place;
+    int place = score_place(group, result, score_table);
     if (place == 3) return;
     enter_name();
-    for (int i = 2; i > place; --i) copy_entry(score_table[group + i], score_table[group + i - 1]);
-    copy_name(score_table[group + place].name, player_name);
-    score_table[group + place].value = result;
+    insert_score(group, place, player_name, result, score_table);
+    note_recorded_score(group, player_name, result);
     write_save_file();  // a checkpoint: the new entry outlives a closed window or tab
 }

@@ -4,6 +4,7 @@
 #include "display/lettering.h"
 #include "display/platform.h"
 #include "display/screens.h"
+#include "ending/shut_down.h"
 #include "flat/shapes.h"
 #include "input/mouse.h"
 #include "records/series.h"
@@ -24,6 +25,7 @@ void run_game() {
     show_title();
     show_credits();
     load_glyph_sheet();
+    start_keeping_scores();
     for (;;) {
         choose_kind();
         if (current_kind < 10)

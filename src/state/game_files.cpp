@@ -8,9 +8,7 @@
 std::FILE *open_game_file(const char *path) {
     std::error_code error;
     auto type = std::filesystem::status(path, error).type();
-    if (type != std::filesystem::file_type::regular && type != std::filesystem::file_type::directory &&
-        type != std::filesystem::file_type::not_found)
-        return nullptr;
+    if (type != std::filesystem::file_type::regular && type != std::filesystem::file_type::not_found) return nullptr;
     return std::fopen(path, "rb");
 }
 

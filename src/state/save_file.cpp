@@ -2,10 +2,8 @@
 
 #include <cstdio>
 #include <cstring>
-#include <string>
 
 #include "display/platform.h"
-#include "state/game_files.h"
 #include "state/game_state.h"
 
 namespace {
@@ -13,8 +11,29 @@ namespace {
 constexpr const char *save_path = "pelmorix.dat";
 constexpr int settings_offset = 2160;
 constexpr int name_offset = 2180;
+constexpr int setting_count = 5;
 
-int16_t *const settings[5] = {&sounds_on, &difficulty, &spare_setting_1, &spare_setting_2, &name_entered};
+int16_t *const settings[setting_count] = {&sounds_on, &difficulty, &spare_setting_1, &spare_setting_2, &name_entered};
+
+// What this session has to bring into the file. A recorded score waits until
+// a save has put it there, and is then no longer pending, so a later save
+// never inserts it twice. The settings and the name count as changed while
+// they differ from what they were when the file was last read or written.
+struct recorded_score {
+    int16_t group;
+    char name[12];
+    int32_t value;
+};
+// Far more than a session records between two saves; when saves keep
+// failing, the oldest gives way.
+constexpr int pending_capacity = 256;
+recorded_score pending_scores[pending_capacity];
+int pending_count = 0;
+int16_t saved_settings[setting_count];
+char saved_name[12];
+
+// The file read at start-up was there but could not be read.
+bool withheld = false;
 
 void put32(uint8_t *at, int32_t value) {
     uint32_t v = static_cast<uint32_t>(value);
@@ -33,6 +52,70 @@ void read_name(char *field, const uint8_t *at) {
     if (!std::memchr(field, 0, 12)) field[11] = 0;
 }
 
+void encode_scores(const score_entry *table, uint8_t *bytes) {
+    for (int i = 0; i < score_entries; ++i) {
+        std::memcpy(bytes + 16 * i, table[i].name, 12);
+        put32(bytes + 16 * i + 12, table[i].value);
+    }
+}
+
+void decode_scores(const uint8_t *bytes, score_entry *table) {
+    for (int i = 0; i < score_entries; ++i) {
+        read_name(table[i].name, bytes + 16 * i);
+        table[i].value = get32(bytes + 16 * i + 12);
+    }
+}
+
+void encode_settings(const int16_t *values, uint8_t *bytes) {
+    for (int i = 0; i < setting_count; ++i) put32(bytes + settings_offset + 4 * i, values[i]);  // sign-extended
+}
+
+void decode_settings(const uint8_t *bytes, int16_t *values) {
+    for (int i = 0; i < setting_count; ++i) {
+        const uint8_t *at = bytes + settings_offset + 4 * i;
+        values[i] = static_cast<int16_t>(at[0] | at[1] << 8);  // the low half of the field
+    }
+    if (values[1] < 0 || values[1] > 2) values[1] = 2;  // the difficulty indexes the table
+}
+
+void remember_as_saved() {
+    for (int i = 0; i < setting_count; ++i) saved_settings[i] = *settings[i];
+    std::memcpy(saved_name, player_name, sizeof saved_name);
+}
+
+// Once written, nothing is pending any more. The table in play stays this
+// game's own: another game's scores show from the next start on.
+void forget_pending() {
+    pending_count = 0;
+    remember_as_saved();
+}
+
+long read_save_bytes(std::FILE *file, uint8_t *bytes) {
+    size_t length = std::fread(bytes, 1, save_file_size, file);
+    std::fclose(file);
+    return static_cast<long>(length);
+}
+
+// The new file is written beside the old one and renamed over it only once
+// its bytes are on the disk, so a crash or a full disk leaves the old whole.
+int replace_file(const char *target, const uint8_t *bytes) {
+    char temporary[path_capacity];
+    std::FILE *file = create_file_beside(target, temporary);
+    // A folder that takes no new file may still hold a file that can be
+    // written: the only way left to keep the scores.
+    if (!file) return rewrite_in_place(target, bytes, save_file_size);
+    bool written = std::fwrite(bytes, 1, save_file_size, file) == save_file_size;
+    written = commit_file(file) == 0 && written;
+    written = std::fclose(file) == 0 && written;
+    if (!written) {
+        std::remove(temporary);
+        return save_failed;
+    }
+    if (std::rename(temporary, target) == 0) return save_written;
+    std::remove(temporary);
+    return rewrite_in_place(target, bytes, save_file_size) == 0 ? save_written : save_failed;
+}
+
 }  // namespace
 
 void reset_records() {
@@ -48,12 +131,23 @@ void reset_records() {
     player_name[0] = 0;
 }
 
-void encode_save_file(uint8_t *bytes) {
-    for (int i = 0; i < score_entries; ++i) {
-        std::memcpy(bytes + 16 * i, score_table[i].name, 12);
-        put32(bytes + 16 * i + 12, score_table[i].value);
+void note_recorded_score(int group, const char *name, int32_t value) {
+    if (pending_count == pending_capacity) {
+        std::memmove(pending_scores, pending_scores + 1, sizeof pending_scores - sizeof pending_scores[0]);
+        --pending_count;
     }
-    for (int i = 0; i < 5; ++i) put32(bytes + settings_offset + 4 * i, *settings[i]);  // sign-extended
+    recorded_score &score = pending_scores[pending_count++];
+    score.group = static_cast<int16_t>(group);
+    std::memset(score.name, 0, sizeof score.name);
+    for (size_t i = 0; i < sizeof score.name && name[i]; ++i) score.name[i] = name[i];
+    score.value = value;
+}
+
+void encode_save_file(uint8_t *bytes) {
+    encode_scores(score_table, bytes);
+    int16_t values[setting_count];
+    for (int i = 0; i < setting_count; ++i) values[i] = *settings[i];
+    encode_settings(values, bytes);
     std::memcpy(bytes + name_offset, player_name, 12);
 }
 
@@ -63,51 +157,79 @@ void decode_save_file(const uint8_t *bytes, long length) {
         reset_records();
         return;
     }
-    for (int i = 0; i < score_entries; ++i) {
-        read_name(score_table[i].name, bytes + 16 * i);
-        score_table[i].value = get32(bytes + 16 * i + 12);
-    }
-    for (int i = 0; i < 5; ++i) {
-        const uint8_t *at = bytes + settings_offset + 4 * i;
-        *settings[i] = static_cast<int16_t>(at[0] | at[1] << 8);  // the low half of the field
-    }
-    if (difficulty < 0 || difficulty > 2) difficulty = 2;
+    decode_scores(bytes, score_table);
+    int16_t values[setting_count];
+    decode_settings(bytes, values);
+    for (int i = 0; i < setting_count; ++i) *settings[i] = values[i];
     read_name(player_name, bytes + name_offset);
 }
 
-void load_save_file_from(const char *path) {
-    FILE *file = open_game_file(path);
-    if (!file) {
-        reset_records();
+// A file too short to be a save (gone, or cut short) gives way to what this
+// session holds, which is the file last read or written plus its changes.
+void merge_save_file(const uint8_t *now, long length, uint8_t *merged) {
+    if (length < save_file_size) {
+        encode_save_file(merged);
         return;
     }
-    uint8_t bytes[save_file_size];
-    size_t length = std::fread(bytes, 1, sizeof bytes, file);
-    std::fclose(file);
-    decode_save_file(bytes, static_cast<long>(length));
+    score_entry table[score_entries];
+    decode_scores(now, table);
+    for (int i = 0; i < pending_count; ++i) {
+        const recorded_score &score = pending_scores[i];
+        int place = score_place(score.group, score.value, table);
+        if (place < 3) insert_score(score.group, place, score.name, score.value, table);
+    }
+    encode_scores(table, merged);
+    int16_t values[setting_count];
+    decode_settings(now, values);
+    for (int i = 0; i < setting_count; ++i)
+        if (*settings[i] != saved_settings[i]) values[i] = *settings[i];
+    encode_settings(values, merged);
+    if (std::strncmp(player_name, saved_name, 12) != 0)
+        std::memcpy(merged + name_offset, player_name, 12);
+    else
+        read_name(reinterpret_cast<char *>(merged + name_offset), now + name_offset);
 }
 
-// The new file is written beside the old one and renamed over it only once
-// its bytes are on the disk, so a crash or a full disk leaves the old whole.
-int write_save_file_to(const char *path) {
-    uint8_t bytes[save_file_size];
-    encode_save_file(bytes);
-    std::string temporary = std::string(path) + ".new";
-    // Whatever stands at the temporary name goes first: a file left by a
-    // crash, or a link that would lead the bytes elsewhere, even into the old
-    // file itself. The new file is then created afresh ("x"), never opened
-    // through a link.
-    std::remove(temporary.c_str());
-    FILE *file = std::fopen(temporary.c_str(), "wbx");
-    if (!file) return -1;
-    bool written = std::fwrite(bytes, 1, sizeof bytes, file) == sizeof bytes;
-    written = commit_file(file) == 0 && written;
-    written = std::fclose(file) == 0 && written;
-    if (!written || std::rename(temporary.c_str(), path) != 0) {
-        std::remove(temporary.c_str());
-        return -1;
+void load_save_file_from(const char *path) {
+    pending_count = 0;
+    withheld = false;
+    std::FILE *file = nullptr;
+    int found = open_regular_file(path, &file);
+    if (found == file_opened) {
+        uint8_t bytes[save_file_size];
+        long length = read_save_bytes(file, bytes);
+        decode_save_file(bytes, length);
+    } else {
+        reset_records();
     }
-    return 0;
+    if (found == file_unreadable) {
+        // Someone else's scores, or a file the player locked: never replaced.
+        withheld = true;
+        std::fprintf(stderr, "pelmorix: %s cannot be read: the scores will not be saved\n", path);
+    }
+    remember_as_saved();
+}
+
+// Every run saving to the file takes the lock around reading it, merging and
+// replacing it, so two games in one folder never undo each other's scores.
+int write_save_file_to(const char *path) {
+    if (withheld) return save_withheld;
+    char target[path_capacity];
+    if (resolve_links(path, target) != 0) return save_failed;
+    int lock = lock_saving(target);
+    remove_leftovers_beside(target);
+    int result = save_failed;
+    std::FILE *file = nullptr;
+    if (open_regular_file(target, &file) != file_unreadable) {
+        uint8_t now[save_file_size];
+        long length = file ? read_save_bytes(file, now) : 0;
+        uint8_t merged[save_file_size];
+        merge_save_file(now, length, merged);
+        result = replace_file(target, merged);
+        if (result == save_written) forget_pending();
+    }
+    unlock_saving(lock);
+    return result;
 }
 
 void load_save_file() { load_save_file_from(save_path); }

@@ -5,10 +5,27 @@
 
 constexpr int save_file_size = 2192;
 
+// What a save did.
+enum : int {
+    save_written = 0,
+    save_failed = -1,   // the file on the disk is as it was (or, rewritten in place, may not be)
+    save_withheld = 1,  // the file was there at start-up but could not be read: it is kept untouched
+};
+
+// Reads pelmorix.dat at start-up. A file that is there but cannot be read
+// gives the defaults, one line on standard error, and no save for the rest
+// of the run.
 void load_save_file();
-// Replaces pelmorix.dat atomically; returns 0 when the scores were saved.
+// Reads pelmorix.dat as it stands now and replaces it atomically with this
+// session's changes applied: the scores it recorded since the last save,
+// inserted by the table's rule, and the settings and the name if it changed
+// them. Another game saving to the same file meanwhile loses nothing. Called
+// after each recorded score, when the options screen is left, and at the end.
 int write_save_file();
 void reset_records();
+
+// Called by record_score: a score this session has to bring into the file.
+void note_recorded_score(int group, const char *name, int32_t value);
 
 // The same with an explicit path, for tests and tools.
 void load_save_file_from(const char *path);
@@ -16,3 +33,6 @@ int write_save_file_to(const char *path);
 // Serialises / parses the 2192-byte image of the file.
 void encode_save_file(uint8_t *bytes);
 void decode_save_file(const uint8_t *bytes, long length);
+// The file as read now (length bytes; too short counts as no file) with
+// this session's changes on top.
+void merge_save_file(const uint8_t *now, long length, uint8_t *merged);

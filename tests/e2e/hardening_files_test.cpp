@@ -105,7 +105,9 @@ run_result run_with_archive(const std::string &archive, const std::string &scrip
 
 }  // namespace
 
-TEST(HardeningFiles, FatalArchiveDamageEndsWithTheMessageAndWritesNothing) {
+// Every fatal end has status 1. One at start-up writes nothing; one after
+// the first menu has come keeps the session's scores first.
+TEST(HardeningFiles, FatalArchiveDamageEndsWithTheMessageAndStatusOne) {
     auto entries = real_archive();
     std::string negative_first = join(entries);
     std::memcpy(negative_first.data() + 12, le32(-5).data(), 4);  // the logo itself is found before its length counts
@@ -126,27 +128,30 @@ TEST(HardeningFiles, FatalArchiveDamageEndsWithTheMessageAndWritesNothing) {
     struct {
         const char *what;
         std::string archive, script, out;
-        int status;
         std::vector<std::string> modes;
+        bool saves;
     } cases[] = {
-        {"first entry with a negative length", negative_first, quit_at_menu, "Corrupted pelmorix.img file\n", 0,
-         graphics_then_text},
-        {"glyph sheet missing", join(no_glyphs), quit_at_menu, "Corrupted pelmorix.img file\n", 0, graphics_then_text},
-        {"score table picture missing", join(no_table), play_then_escape(), "Corrupted pelmorix.img file\n", 0,
-         graphics_then_text},
+        {"first entry with a negative length", negative_first, quit_at_menu, "Corrupted pelmorix.img file\n",
+         graphics_then_text, false},
+        {"glyph sheet missing", join(no_glyphs), quit_at_menu, "Corrupted pelmorix.img file\n", graphics_then_text,
+         false},
+        {"score table picture missing", join(no_table), play_then_escape(), "Corrupted pelmorix.img file\n",
+         graphics_then_text, true},
         // Printed over the picture screen: the display never goes back to text.
-        {"colours without pixels", join(no_pixels), quit_at_menu, "Nonstandard format\n", 1, {"mode graphics"}},
+        {"colours without pixels", join(no_pixels), quit_at_menu, "Nonstandard format\n", {"mode graphics"}, false},
     };
     for (const auto &c : cases) {
         std::string dir = fresh_run_dir();
         write_file_bytes(dir + "/pelmorix.img", c.archive);
         auto run = run_in(dir, c.script);
         EXPECT_EQ(run.out, c.out) << c.what;
-        EXPECT_EQ(run.status, c.status) << c.what;
+        EXPECT_EQ(run.status, 1) << c.what;
+        EXPECT_EQ(run.err, "") << c.what;
         EXPECT_EQ(trace_events(run, "mode"), c.modes) << c.what;
         ASSERT_FALSE(run.trace.empty()) << c.what;
-        EXPECT_EQ(trace_events(run).back(), "exit " + std::to_string(c.status)) << c.what;
-        EXPECT_FALSE(file_exists(dir + "/pelmorix.dat")) << c.what << ": a fatal end writes nothing";
+        EXPECT_EQ(trace_events(run).back(), "exit 1") << c.what;
+        EXPECT_EQ(file_exists(dir + "/pelmorix.dat"), c.saves) << c.what;
+        if (c.saves) expect_sane_save(dir);
     }
 }
 
@@ -232,28 +237,30 @@ TEST(HardeningFiles, AShapeFileOf1000BytesStillPlays) {
     }
 }
 
+// A folder is a file that cannot be opened: it holds no archive and no
+// shapes (read as empty, every board would start solved), and no scores.
 TEST(HardeningFiles, FoldersInPlaceOfTheFiles) {
-    // A folder reads as a file that ends at once.
     std::string archive = fresh_run_dir("img");
     fs::create_directory(archive + "/pelmorix.img");
     auto run = run_in(archive, quit_at_menu, {.copy_img = false});
-    EXPECT_EQ(run.out, "Corrupted pelmorix.img file\n");
-    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "Unable to open file pelmorix.img\n");
+    EXPECT_EQ(run.status, 1);
 
-    // Every shape then reads as 128 offsets of (-1, -1): the game plays.
     std::string shapes = fresh_run_dir("pcs");
     fs::create_directory(shapes + "/pelmorix.pcs");
-    expect_normal_end(run_in(shapes, play_then_escape(), {.copy_pcs = false}));
+    run = run_in(shapes, play_then_escape(), {.copy_pcs = false});
+    EXPECT_EQ(run.out, "Unable to open pelmorix.pcs\n");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_FALSE(file_exists(shapes + "/pelmorix.dat"));
 
-    // The defaults are played with; the folder cannot be replaced at the end.
+    // The defaults are played with, and the folder is left as it is.
     std::string save = fresh_run_dir("dat");
     fs::create_directories(save + "/pelmorix.dat/inside");
     run = run_in(save, quit_at_menu);
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, std::string(exit_text_detail::plain));
-    EXPECT_EQ(run.err, "pelmorix: the scores were not saved\n");
+    EXPECT_EQ(run.err, "pelmorix: pelmorix.dat cannot be read: the scores will not be saved\n");
     EXPECT_TRUE(fs::is_directory(save + "/pelmorix.dat/inside"));
-    EXPECT_FALSE(file_exists(save + "/pelmorix.dat.new"));
 }
 
 TEST(HardeningFiles, PicturesOfNoiseStillPlay) {
@@ -291,7 +298,7 @@ TEST(HardeningFiles, PipesAndDevicesInPlaceOfTheFilesCannotHoldTheGame) {
         int status;
     } cases[] = {
         {"pelmorix.img", "Unable to open file pelmorix.img\n", 1},
-        {"pelmorix.pcs", "Unable to open pelmorix.pcs\n", 0},
+        {"pelmorix.pcs", "Unable to open pelmorix.pcs\n", 1},
         {"pelmorix.dat", std::string(exit_text_detail::plain), 0},
     };
     int number = 0;
@@ -306,6 +313,9 @@ TEST(HardeningFiles, PipesAndDevicesInPlaceOfTheFilesCannotHoldTheGame) {
             auto run = run_in(dir, quit_at_menu, {.copy_img = c.name[9] != 'i', .copy_pcs = c.name[9] != 'p'});
             EXPECT_EQ(run.out, c.out) << c.name << (pipe ? " as a pipe" : " as /dev/zero");
             EXPECT_EQ(run.status, c.status) << c.name;
+            // Neither is replaced by a save.
+            auto type = fs::symlink_status(path).type();
+            EXPECT_EQ(type, pipe ? fs::file_type::fifo : fs::file_type::symlink) << c.name;
         }
     }
 }

@@ -1,15 +1,18 @@
-// The save file is never lost: whatever goes wrong while the game writes it
-// at the end, the old pelmorix.dat stays whole, the exit text still shows,
-// the status is still 0 and one line on standard error says so.
+// The save file is never lost: whatever goes wrong while the game writes it,
+// the old pelmorix.dat stays whole, the exit text still shows, the status is
+// still 0 and one line on standard error says so.
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/ptrace.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
@@ -71,6 +74,16 @@ void fill_the_disk_at_2000_bytes() {
     setrlimit(RLIMIT_FSIZE, &limit);
 }
 
+// The game's temporary files in dir: pelmorix.dat.new- and six characters.
+std::vector<std::string> temporary_files(const std::string &dir) {
+    std::vector<std::string> names;
+    for (const auto &entry : fs::directory_iterator(dir)) {
+        std::string name = entry.path().filename().string();
+        if (name.rfind("pelmorix.dat.new-", 0) == 0) names.push_back(name);
+    }
+    return names;
+}
+
 void expect_not_saved(const std::string &dir, int status, const char *what) {
     EXPECT_EQ(status, 0) << what;
     EXPECT_EQ(read_file_bytes(dir + "/stdout.txt"), std::string(exit_text_detail::plain)) << what;
@@ -83,20 +96,13 @@ void expect_not_saved(const std::string &dir, int status, const char *what) {
 TEST(HardeningSave, AFailedWriteKeepsTheOldFile) {
     std::string full = folder_with_earlier_save();
     expect_not_saved(full, wait_runner(start_runner(full, change_then_quit, fill_the_disk_at_2000_bytes)), "disk full");
-    EXPECT_FALSE(file_exists(full + "/pelmorix.dat.new"));
-
-    // A folder that cannot be taken away stands at the new file's name.
-    std::string blocked = folder_with_earlier_save();
-    fs::create_directories(blocked + "/pelmorix.dat.new/inside");
-    auto run = run_in(blocked, change_then_quit);
-    expect_not_saved(blocked, run.status, "a folder in the way");
-    EXPECT_TRUE(fs::is_directory(blocked + "/pelmorix.dat.new/inside"));
+    EXPECT_EQ(temporary_files(full), std::vector<std::string>{});
 }
 
-// A link planted at the new file's name is taken away, never written
-// through: not into another file, not into the old save file (which would
-// leave pelmorix.dat a link to itself and the scores gone).
-TEST(HardeningSave, APlantedLinkIsNeverWrittenThrough) {
+// Files beside the save that the game did not make are never its to take
+// away or to write through, whatever they are: another game may be using
+// them. The game's own temporary files have names nobody else uses.
+TEST(HardeningSave, FilesBesideTheSaveAreLeftAlone) {
     struct {
         const char *what;
         void (*plant)(const std::string &dir);
@@ -109,11 +115,18 @@ TEST(HardeningSave, APlantedLinkIsNeverWrittenThrough) {
          [](const std::string &dir) { fs::create_hard_link(dir + "/pelmorix.dat", dir + "/pelmorix.dat.new"); }},
         {"a link to the full disk",
          [](const std::string &dir) { fs::create_symlink("/dev/full", dir + "/pelmorix.dat.new"); }},
+        {"a young file named as the game names its own",
+         [](const std::string &dir) { write_file_bytes(dir + "/pelmorix.dat.new-AbCd12", "busy"); }},
+        {"a link named as the game names its own",
+         [](const std::string &dir) { fs::create_symlink("letter.txt", dir + "/pelmorix.dat.new-AbCd12"); }},
     };
     for (const auto &link : links) {
         std::string dir = folder_with_earlier_save();
         write_file_bytes(dir + "/letter.txt", "dear harriet");
         link.plant(dir);
+        std::string planted =
+            fs::exists(fs::symlink_status(dir + "/pelmorix.dat.new")) ? "pelmorix.dat.new" : "pelmorix.dat.new-AbCd12";
+        auto type = fs::symlink_status(dir + "/" + planted).type();
         auto run = run_in(dir, change_then_quit);
         EXPECT_EQ(run.status, 0) << link.what;
         EXPECT_EQ(run.err, "") << link.what;
@@ -123,7 +136,7 @@ TEST(HardeningSave, APlantedLinkIsNeverWrittenThrough) {
         ASSERT_EQ(saved.size(), 2192u) << link.what;
         EXPECT_EQ(saved.substr(2160, 4), le32(1)) << link.what << ": sounds on, as changed";
         EXPECT_EQ(saved.substr(0, 8), earlier_save().substr(0, 8)) << link.what << ": the scores read";
-        EXPECT_FALSE(fs::exists(fs::symlink_status(dir + "/pelmorix.dat.new"))) << link.what;
+        EXPECT_EQ(fs::symlink_status(dir + "/" + planted).type(), type) << link.what << ": still there";
     }
 }
 
@@ -174,7 +187,8 @@ bool run_and_kill_while_saving(const std::string &dir, kill_point point, std::st
                        ? nr == SYS_fsync
                        : is_syscall(nr, rename_call) || nr == SYS_renameat || is_syscall(nr, renameat2_call);
         if (hit) {
-            new_file_at_kill = read_file_bytes(dir + "/pelmorix.dat.new");
+            auto left = temporary_files(dir);
+            new_file_at_kill = left.size() == 1 ? read_file_bytes(dir + "/" + left[0]) : "";
             kill(pid, SIGKILL);
             waitpid(pid, &status, 0);
             killed = true;
@@ -190,6 +204,9 @@ bool run_and_kill_while_saving(const std::string &dir, kill_point point, std::st
 
 }  // namespace
 
+// The options screen saves as it is left: killed there, the game leaves the
+// old file whole and its own temporary file beside it, which the next
+// games leave alone while it is young and clear away once it is old.
 TEST(HardeningSave, KilledBetweenWriteAndRenameTheOldFileStaysWhole) {
     for (kill_point point : {at_commit, at_rename}) {
         SCOPED_TRACE(point == at_commit ? "killed before the bytes are on the disk" : "killed before the rename");
@@ -201,13 +218,137 @@ TEST(HardeningSave, KilledBetweenWriteAndRenameTheOldFileStaysWhole) {
         ASSERT_EQ(new_file.size(), 2192u);
         EXPECT_EQ(new_file.substr(2160, 4), le32(1)) << "sounds on, as changed";
         expect_earlier_save_kept(dir);
+        auto left = temporary_files(dir);
+        ASSERT_EQ(left.size(), 1u);
 
-        // The next game reads the old file, never the one left beside it,
-        // and replaces both.
+        // The next game reads the old file, never the one left beside it.
         auto next = run_in(dir, at(14000, "click 600 195"));
         EXPECT_EQ(next.status, 0);
         EXPECT_EQ(next.err, "");
         expect_earlier_save_kept(dir);
-        EXPECT_FALSE(file_exists(dir + "/pelmorix.dat.new"));
+        EXPECT_EQ(temporary_files(dir), left) << "young: it may be another game's";
+
+        fs::last_write_time(dir + "/" + left[0], fs::file_time_type::clock::now() - std::chrono::hours(1));
+        next = run_in(dir, at(14000, "click 600 195"));
+        EXPECT_EQ(next.status, 0);
+        expect_earlier_save_kept(dir);
+        EXPECT_EQ(temporary_files(dir), std::vector<std::string>{}) << "an hour old and nobody's";
+    }
+}
+
+namespace {
+
+constexpr uid_t nobody = 65534;
+
+// The game as a player who is not root: root reads and writes whatever the
+// modes say, so a run as root takes the part of the unprivileged user.
+void become_a_player() {
+    if (geteuid() != 0) return;
+    if (setgroups(0, nullptr) != 0 || setgid(nobody) != 0 || setuid(nobody) != 0) _exit(125);
+}
+
+uid_t player_uid() { return geteuid() == 0 ? nobody : geteuid(); }
+
+struct stat stat_of(const std::string &path) {
+    struct stat st {};
+    lstat(path.c_str(), &st);
+    return st;
+}
+
+}  // namespace
+
+// A save file that is there but cannot be read is somebody's scores: the game
+// plays on the defaults, says once that it will not save, and never writes.
+TEST(HardeningSave, ASaveFileThatCannotBeReadIsKeptUntouched) {
+    struct {
+        const char *what;
+        mode_t mode;
+        bool players_own;
+    } cases[] = {
+        {"mode 000, the player's own", 0, true},
+        {"another user's, 0600", 0600, false},
+    };
+    for (const auto &c : cases) {
+        if (!c.players_own && geteuid() != 0) continue;  // only root can hand a file to another user
+        std::string dir = folder_with_earlier_save();
+        std::string path = dir + "/pelmorix.dat";
+        chmod(dir.c_str(), 0777);  // the folder may be written
+        if (c.players_own) {
+            ASSERT_EQ(chown(path.c_str(), player_uid(), static_cast<gid_t>(-1)), 0);
+        }
+        chmod(path.c_str(), c.mode);
+        struct stat before = stat_of(path);
+        int status = wait_runner(start_runner(dir, change_then_quit, become_a_player));
+        EXPECT_EQ(status, 0) << c.what;
+        EXPECT_EQ(read_file_bytes(dir + "/stdout.txt"), std::string(exit_text_detail::plain)) << c.what;
+        EXPECT_EQ(read_file_bytes(dir + "/stderr.txt"),
+                  "pelmorix: pelmorix.dat cannot be read: the scores will not be saved\n")
+            << c.what;
+        struct stat after = stat_of(path);
+        EXPECT_EQ(after.st_ino, before.st_ino) << c.what;
+        EXPECT_EQ(after.st_mode, before.st_mode) << c.what;
+        EXPECT_EQ(after.st_uid, before.st_uid) << c.what;
+        EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec) << c.what;
+        chmod(path.c_str(), 0644);
+        expect_earlier_save_kept(dir);
+        EXPECT_EQ(temporary_files(dir), std::vector<std::string>{}) << c.what;
+    }
+}
+
+// A pelmorix.dat that is a link keeps being one: the save goes to the file it
+// leads to, through a temporary file beside that file. A link to a file not
+// made yet makes it.
+TEST(HardeningSave, ALinkedSaveFileIsSavedThroughTheLink) {
+    for (bool target_exists : {true, false}) {
+        SCOPED_TRACE(target_exists ? "a link to the scores" : "a link to a file not made yet");
+        std::string dir = fresh_run_dir(target_exists ? "old" : "new");
+        std::string elsewhere = dir + "/kept/scores";
+        fs::create_directories(elsewhere);
+        if (target_exists) write_file_bytes(elsewhere + "/pelmorix.dat", earlier_save());
+        fs::create_symlink("kept/scores/pelmorix.dat", dir + "/pelmorix.dat");
+        auto run = run_in(dir, change_then_quit);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(fs::read_symlink(dir + "/pelmorix.dat"), "kept/scores/pelmorix.dat");
+        std::string saved = read_file_bytes(elsewhere + "/pelmorix.dat");
+        ASSERT_EQ(saved.size(), 2192u);
+        EXPECT_EQ(saved.substr(2160, 4), le32(1)) << "sounds on, as changed";
+        if (target_exists) {
+            EXPECT_EQ(saved.substr(0, 2160), earlier_save().substr(0, 2160)) << "the scores read";
+        }
+        EXPECT_EQ(temporary_files(dir), std::vector<std::string>{});
+        EXPECT_EQ(temporary_files(elsewhere), std::vector<std::string>{});
+    }
+}
+
+// In a folder the player may not write in, the rename cannot happen: a
+// pelmorix.dat that may be written is rewritten in place, and only one that
+// may not is reported as not saved.
+TEST(HardeningSave, AFolderThatTakesNoNewFileHasTheSaveRewrittenInPlace) {
+    for (bool writable : {true, false}) {
+        SCOPED_TRACE(writable ? "pelmorix.dat may be written" : "pelmorix.dat may not be written");
+        std::string dir = folder_with_earlier_save();
+        std::string path = dir + "/pelmorix.dat";
+        // What the runner needs is put in place before the folder closes.
+        write_file_bytes(dir + "/script.txt", change_then_quit);
+        for (const char *name : {"pelmorix.img", "pelmorix.pcs"}) fs::copy_file(data_file(name), dir + "/" + name);
+        for (const char *name : {"stdout.txt", "stderr.txt"}) write_file_bytes(dir + "/" + name, "");
+        ASSERT_EQ(chown(path.c_str(), player_uid(), static_cast<gid_t>(-1)), 0);
+        chmod(path.c_str(), writable ? 0644 : 0444);
+        chmod(dir.c_str(), 0555);
+        ino_t inode = stat_of(path).st_ino;
+        int status = wait_runner(start_runner(dir, change_then_quit, become_a_player));
+        chmod(dir.c_str(), 0755);
+        if (writable) {
+            EXPECT_EQ(status, 0);
+            EXPECT_EQ(read_file_bytes(dir + "/stderr.txt"), "");
+            std::string saved = read_file_bytes(path);
+            ASSERT_EQ(saved.size(), 2192u);
+            EXPECT_EQ(saved.substr(2160, 4), le32(1)) << "sounds on, as changed";
+            EXPECT_EQ(saved.substr(0, 2160), earlier_save().substr(0, 2160));
+            EXPECT_EQ(stat_of(path).st_ino, inode) << "the same file, written over";
+        } else {
+            expect_not_saved(dir, status, "read-only file in a read-only folder");
+        }
     }
 }

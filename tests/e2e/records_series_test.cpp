@@ -1,9 +1,17 @@
 // Series of boards through the runner: the score table before, the time-out
 // clicks, the name entry and the saved table after.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "display/buffers.h"
@@ -327,4 +335,158 @@ TEST(records_series, two_solved_boards_then_a_lost_one_take_the_first_place) {
     EXPECT_EQ(entry_of(saved, first), (saved_entry{"ace", 1}));
     EXPECT_EQ(entry_of(saved, first + 1), (saved_entry{"no one", 0}));
     EXPECT_EQ(entry_of(saved, first + 2), (saved_entry{"no one", 0}));
+}
+
+// A recorded score and the options are saved as soon as they are made, so a
+// game that never reaches its end (stopped at the runner's limit, which ends
+// the program on the spot) keeps them; the end then saves nothing twice.
+TEST(records_series, scores_and_options_are_saved_as_soon_as_they_are_made) {
+    std::string save = default_save();
+    int first = entry_index(5, 2, 0);
+    set_entry(save, first, "ann", 3);
+    set_entry(save, first + 1, "bea", 0);
+    set_entry(save, first + 2, "cid", -5);
+    std::string expected = save;
+    set_entry(expected, first + 2, "zed", -1);
+    expected[2176] = 1;  // name_entered
+    std::memcpy(&expected[2180], "zed", 3);
+    std::string series = to_first_clear_board() + at(80000, "click 10 10") + at(81000, "click 10 10") +
+                         at(82000, "text zed") + at(83000, "key 13");
+    const std::string to_options = at(84000, options) + at(84500, "click 100 60") + at(85000, done_options);
+
+    struct {
+        const char *what;
+        std::string script;
+        int limit_ms;
+        bool sounds_saved;
+    } cases[] = {
+        {"stopped after the name entry", series, 83900, false},
+        {"stopped after the options", series + to_options, 86000, true},
+        {"ended normally", series + to_options + at(86000, quit), 0, true},
+    };
+    for (const auto &c : cases) {
+        std::string dir = fresh_run_dir(std::to_string(c.limit_ms));
+        write_file_bytes(dir + "/pelmorix.dat", save);
+        run_options limit;
+        if (c.limit_ms) limit.args = {"--limit", std::to_string(c.limit_ms)};
+        run_result run = run_in(dir, c.script, limit);
+        EXPECT_EQ(run.status, c.limit_ms ? 124 : 0) << c.what;
+        std::string wanted = expected;
+        if (c.sounds_saved) wanted[2160] = 1;
+        std::string saved = read_file_bytes(dir + "/pelmorix.dat");
+        EXPECT_EQ(entry_of(saved, first + 2), (saved_entry{"zed", -1})) << c.what;
+        EXPECT_TRUE(saved == wanted) << c.what;
+    }
+}
+
+namespace {
+
+// Two games in one folder, each quitting a timed board and so recording a
+// score in its own group (a flat kind and a cube kind), then quitting the
+// game: two saves each, close together.
+struct sharing_game {
+    const char *name;
+    int group;
+    std::string script;
+};
+
+std::vector<sharing_game> sharing_games() {
+    auto record_then_quit = [](const char *name) {
+        return at(17000, "key 113") + at(17500, std::string("text ") + name) + at(18000, "key 13") + at(19000, quit);
+    };
+    return {
+        {"ann", entry_index(5, 2, 0), to_first_clear_board() + record_then_quit("ann")},
+        {"bob", entry_index(10, 2, 0),
+         at(menu_ms, threed_family) + at(15000, first_threed_kind) + at(16000, "click 10 10") +
+             record_then_quit("bob")},
+    };
+}
+
+std::string sharing_save() {
+    std::string save = default_save();
+    for (const auto &game : sharing_games())
+        for (int p = 0; p < 3; ++p) set_entry(save, game.group + p, "old", -5 - p);
+    return save;
+}
+
+// One trial: both games start within a few milliseconds; unless spared, one
+// of them is killed at a random moment of its run. What the folder holds
+// afterwards must be a whole file in which every group but the two is as it
+// was, each of the two holds its game's score once or not at all, and a game
+// that ended by itself has its score there.
+void run_sharing_trial(int trial, std::mt19937 &random, int kill_window_us) {
+    std::string dir = fresh_run_dir("trial" + std::to_string(trial));
+    std::string save = sharing_save();
+    write_file_bytes(dir + "/pelmorix.dat", save);
+    auto games = sharing_games();
+    pid_t pids[2];
+    for (int g = 0; g < 2; ++g) {
+        std::string own = dir + "/" + games[g].name;
+        std::filesystem::create_directories(own);
+        write_file_bytes(own + "/script.txt", games[g].script);
+        // Both play in the folder of the save; each keeps its own output.
+        std::filesystem::create_symlink("../pelmorix.dat", own + "/pelmorix.dat");
+        for (const char *data : {"pelmorix.img", "pelmorix.pcs"})
+            std::filesystem::create_symlink(data_file(data), own + "/" + data);
+    }
+    bool spare = trial % 4 == 0;
+    int victim = static_cast<int>(random() % 2);
+    pids[0] = spawn_runner(dir + "/" + games[0].name, {"--script", "script.txt"});
+    usleep(static_cast<useconds_t>(random() % 4000));
+    pids[1] = spawn_runner(dir + "/" + games[1].name, {"--script", "script.txt"});
+    if (!spare) {
+        usleep(static_cast<useconds_t>(random() % static_cast<uint32_t>(kill_window_us)));
+        kill(pids[victim], SIGKILL);
+    }
+    int status[2] = {wait_runner(pids[0]), wait_runner(pids[1])};
+
+    SCOPED_TRACE("trial " + std::to_string(trial) +
+                 (spare ? ", none killed" : ", killed " + std::string(games[victim].name)));
+    std::string saved = read_file_bytes(dir + "/pelmorix.dat");
+    ASSERT_EQ(saved.size(), 2192u) << "the file is whole";
+    for (int g = 0; g < 2; ++g) {
+        int first = games[g].group;
+        std::string group = saved.substr(16 * first, 48), before = save.substr(16 * first, 48);
+        std::string with_score = before;
+        set_entry(with_score, 2, entry_of(before, 1).name, entry_of(before, 1).value);
+        set_entry(with_score, 1, entry_of(before, 0).name, entry_of(before, 0).value);
+        set_entry(with_score, 0, games[g].name, -1);
+        with_score.resize(48);
+        bool ended_by_itself = status[g] == 0 && read_file_bytes(dir + "/" + games[g].name + "/stderr.txt").empty();
+        if (ended_by_itself || spare)
+            EXPECT_TRUE(group == with_score) << games[g].name << "'s score is lost (status " << status[g] << ")";
+        else
+            EXPECT_TRUE(group == with_score || group == before) << games[g].name << ": " << entry_of(saved, first);
+        save.replace(16 * first, 48, group);  // checked: the rest must be as it was
+    }
+    EXPECT_TRUE(saved.substr(0, 2160) == save.substr(0, 2160)) << "another group changed";
+}
+
+}  // namespace
+
+// The stress of two games in one folder. PELMORIX_SHARING_TRIALS asks for
+// more trials than the few of a normal test run (tools/save_stress.sh).
+TEST(records_series, two_games_in_one_folder_lose_no_score_when_one_is_killed) {
+    const char *asked = std::getenv("PELMORIX_SHARING_TRIALS");
+    int trials = asked ? std::atoi(asked) : 16;
+    std::random_device seed;
+    std::mt19937 random(seed());
+    // How long a game runs here, for the moments a kill may fall at.
+    auto started = std::chrono::steady_clock::now();
+    run_sharing_trial(0, random, 1);
+    auto one_run = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started);
+    int window = static_cast<int>(std::max<long>(one_run.count(), 1000));
+    constexpr int at_once = 4;  // trials running side by side, in folders of their own
+    for (int first = 1; first < trials && !HasFailure(); first += at_once) {
+        std::vector<std::thread> running;
+        std::vector<uint32_t> seeds;
+        for (int t = first; t < std::min(trials, first + at_once); ++t)
+            seeds.push_back(static_cast<uint32_t>(random()));
+        for (size_t i = 0; i < seeds.size(); ++i)
+            running.emplace_back([&, i] {
+                std::mt19937 own(seeds[i]);
+                run_sharing_trial(first + static_cast<int>(i), own, window);
+            });
+        for (auto &thread : running) thread.join();
+    }
 }

@@ -70,7 +70,7 @@ TEST(Shell, FatalStartsWriteNothingAndKeepTheirStatus) {
         int status;
         std::vector<std::string> modes;
     } cases[] = {
-        {"no shape table", {{}, true, false}, "Unable to open pelmorix.pcs\n", 0, {"mode text"}},
+        {"no shape table", {{}, true, false}, "Unable to open pelmorix.pcs\n", 1, {"mode text"}},
         {"no mouse",
          {{"--no-mouse"}, true, true},
          "Mouse not detected...\nPlease install your mouse driver.\n",

@@ -46,7 +46,7 @@ FUZZ_UNTRACED bool find_tag(bytes_in &in, const char *tag) {
 
 // The walk: where the named entry's data starts, or why there is none.
 FUZZ_UNTRACED int model_find_entry(bytes_in &in, const char *name) {
-    for (;;) {
+    for (int entry = 0; entry < archive_entry_limit; ++entry) {
         char field[12];
         for (char &c : field) {
             int b = in.next();
@@ -61,9 +61,12 @@ FUZZ_UNTRACED int model_find_entry(bytes_in &in, const char *name) {
         const uint8_t *l = in.data + in.at;
         auto length = static_cast<int32_t>(l[0] | l[1] << 8 | l[2] << 16 | static_cast<uint32_t>(l[3]) << 24);
         in.at += 4;
-        if (length < 0) return picture_corrupted;
+        if (length < 0 || length > archive_byte_limit) return picture_corrupted;
+        // A seek may go past the end; the next name then meets it.
+        if (in.at + static_cast<size_t>(length) > static_cast<size_t>(archive_byte_limit)) return picture_corrupted;
         in.pass(static_cast<size_t>(length));
     }
+    return picture_corrupted;
 }
 
 // The palette and the pixels, from just after the CMAP tag.

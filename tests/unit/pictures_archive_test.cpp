@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -136,4 +138,47 @@ TEST(Archive, DamagedFilesEndSafely) {
 TEST(Archive, CannotOpenIsReported) {
     std::vector<uint8_t> pixels(64000), palette(768);
     EXPECT_EQ(read_picture("/nonexistent/pelmorix.img", "a", pixels.data(), palette.data()), picture_unopenable);
+}
+
+// The walk is bounded by what an archive can be: files far past the real
+// one's size, or whose bytes never end, are rejected at once.
+TEST(Archive, WalksPastTheLimitsAreCorrupted) {
+    std::string picture = "FORM" + cmap() + body(flat_body(4));
+    std::string empty_entry = entry(name_field("x"), "");
+    std::string many;
+    for (int i = 0; i < archive_entry_limit; ++i) many += empty_entry;
+    std::string huge_entry = name_field("big") + le32(static_cast<int32_t>(archive_byte_limit));
+    std::string past_bytes = huge_entry + std::string(16, 'y') + entry(name_field("want"), picture);
+    // Past the limit, a search for a tag stops as at the end of the file.
+    std::string endless_tag_search = entry(name_field("want"), "") + std::string(16, 'z');
+
+    struct {
+        const char *what;
+        std::string archive;
+        long sparse_size;  // made that long with zeros that take no disk
+        int expected;
+    } cases[] = {
+        {"the last entry within the entry limit", many.substr(16) + entry(name_field("want"), picture), 0, picture_ok},
+        {"one entry too many", many + entry(name_field("want"), picture), 0, picture_corrupted},
+        {"an entry longer than the archive may be", past_bytes, 0, picture_corrupted},
+        {"a gigabyte of empty entries", "", 1L << 30, picture_corrupted},
+        {"tags sought past the byte limit", endless_tag_search, archive_byte_limit + 4096, picture_nonstandard},
+    };
+    for (const auto &c : cases) {
+        std::string path = test_folder() + "/pelmorix.img";
+        spit(path, c.archive);
+        if (c.sparse_size) std::filesystem::resize_file(path, static_cast<uintmax_t>(c.sparse_size));
+        std::vector<uint8_t> pixels(64000), palette(768);
+        auto started = std::chrono::steady_clock::now();
+        EXPECT_EQ(read_picture(path.c_str(), "want", pixels.data(), palette.data()), c.expected) << c.what;
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(3)) << c.what;
+    }
+
+    // A regular file whose bytes never end: zeros, page after page.
+    if (std::filesystem::exists("/proc/self/pagemap")) {
+        std::string path = test_folder() + "/pelmorix.img";
+        std::filesystem::create_symlink("/proc/self/pagemap", path);
+        std::vector<uint8_t> pixels(64000), palette(768);
+        EXPECT_EQ(read_picture(path.c_str(), "want", pixels.data(), palette.data()), picture_corrupted);
+    }
 }

@@ -13,17 +13,21 @@
 #include "pictures/archive.h"
 #include "records/scores.h"
 #include "state/game_state.h"
+#include "support/files.h"
 #include "virtual_pc.h"
 
 namespace {
 
 // The name entry and the table load their pictures from pelmorix.img in the
-// current directory, so these tests run in the data folder.
+// current directory, and a recorded score is saved there: these tests run in
+// a folder of their own that holds the archive.
 class records_scores : public ::testing::Test {
 protected:
     void SetUp() override {
         saved_dir = std::filesystem::current_path();
-        std::filesystem::current_path(PELMORIX_DATA_DIR);
+        std::string folder = test_folder();
+        std::filesystem::create_symlink(PELMORIX_DATA_DIR "/pelmorix.img", folder + "/pelmorix.img");
+        std::filesystem::current_path(folder);
         vpc_start({}, {});
         detect_mouse();
         load_glyph_sheet();

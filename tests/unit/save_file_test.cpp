@@ -1,12 +1,17 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "state/game_state.h"
 #include "state/save_file.h"
@@ -154,7 +159,9 @@ TEST_F(SaveFile, AFailedWriteLeavesTheOldFileWhole) {
     std::signal(SIGXFSZ, handler);
     EXPECT_NE(result, 0);
     EXPECT_EQ(slurp(path), old);
-    EXPECT_FALSE(fs::exists(fs::symlink_status(path + ".new")));
+    for (const auto &entry : fs::directory_iterator(dir))
+        EXPECT_EQ(entry.path().filename().string().rfind("pelmorix.dat.new", 0), std::string::npos)
+            << entry.path() << " is left";
 
     // The folder cannot take a new file.
     std::string missing = dir + "/gone/pelmorix.dat";
@@ -166,5 +173,180 @@ TEST_F(SaveFile, AFailedWriteLeavesTheOldFileWhole) {
     fs::create_directories(blocked + "/inside");
     EXPECT_NE(write_save_file_to(blocked.c_str()), 0);
     EXPECT_TRUE(fs::is_directory(blocked + "/inside"));
-    EXPECT_FALSE(fs::exists(blocked + ".new"));
+}
+
+namespace {
+
+// A score recorded by this session, as record_score leaves it once the name
+// is typed.
+void record(int group, const char *name, int32_t value) {
+    int place = score_place(group, value, score_table);
+    ASSERT_LT(place, 3);
+    insert_score(group, place, name, value, score_table);
+    note_recorded_score(group, name, value);
+}
+
+void set_group(score_entry *table, int group, const char *names[3], const int32_t values[3]) {
+    for (int p = 0; p < 3; ++p) {
+        std::memset(table[group + p].name, 0, 12);
+        std::strcpy(table[group + p].name, names[p]);
+        table[group + p].value = values[p];
+    }
+}
+
+std::string group_of(const std::string &bytes, int group) {
+    std::string shown;
+    for (int p = 0; p < 3; ++p)
+        shown += std::string(bytes.c_str() + 16 * (group + p)) + " " +
+                 std::to_string(le32(bytes, 16 * (group + p) + 12)) + (p < 2 ? ", " : "");
+    return shown;
+}
+
+}  // namespace
+
+// Two games loaded the same file. The other one saved first; this one's save
+// reads the file as it stands and adds only what it did itself, by the
+// table's rule: the scores both loaded are not doubled, and the other's new
+// scores and settings stay.
+TEST_F(SaveFile, ASaveAddsThisSessionsChangesToTheFileAsItStands) {
+    std::string dir = test_folder();
+    std::string path = dir + "/pelmorix.dat";
+    const int group = 5 * 9 + 2 * 3, other_group = 10 * 9;
+    const char *names[3] = {"ann", "bea", "cid"};
+    const int32_t values[3] = {9, 5, 1};
+    set_group(score_table, group, names, values);
+    std::memcpy(player_name, "ann", 4);
+    ASSERT_EQ(write_save_file_to(path.c_str()), 0);
+
+    // The other game: a 5 (after the older equal 5), a score in another
+    // group, the difficulty changed, its own name.
+    reset_records();
+    load_save_file_from(path.c_str());
+    record(group, "olga", 5);
+    record(other_group, "olga", 2);
+    difficulty = 0;
+    std::memcpy(player_name, "olga", 5);
+    std::string others = encoded();
+
+    // This game, from the same file: a 7, sounds on; it typed no name.
+    reset_records();
+    load_save_file_from(path.c_str());
+    record(group, "me", 7);
+    sounds_on = 1;
+    spit(path, others);  // the other game saved meanwhile
+    ASSERT_EQ(write_save_file_to(path.c_str()), 0);
+    std::string saved = slurp(path);
+    EXPECT_EQ(group_of(saved, group), "ann 9, me 7, bea 5");
+    EXPECT_EQ(group_of(saved, other_group), "olga 2, no one 0, no one 0");
+    EXPECT_EQ(le32(saved, 2160), 1) << "this game's sounds";
+    EXPECT_EQ(le32(saved, 2164), 0) << "the other game's difficulty";
+    EXPECT_STREQ(saved.c_str() + 2180, "olga") << "the other game's name: this one typed none";
+
+    // Written, nothing is pending any more: saving again inserts nothing.
+    // This game plays on with its own table and settings.
+    ASSERT_EQ(write_save_file_to(path.c_str()), 0);
+    EXPECT_EQ(slurp(path), saved);
+    EXPECT_EQ(score_table[other_group].value, 0);
+    EXPECT_EQ(difficulty, 2);
+
+    // A name typed here replaces the other's.
+    std::memcpy(player_name, "me", 3);
+    ASSERT_EQ(write_save_file_to(path.c_str()), 0);
+    EXPECT_STREQ(slurp(path).c_str() + 2180, "me");
+}
+
+// A file that is gone or cut short at the save gives way to what this game
+// holds: the scores it read and its own, each once.
+TEST_F(SaveFile, AFileGoneAtTheSaveIsWrittenFromWhatTheGameHolds) {
+    std::string dir = test_folder();
+    std::string path = dir + "/pelmorix.dat";
+    const int group = 0;
+    record(group, "me", 4);
+    ASSERT_EQ(write_save_file_to(path.c_str()), 0);
+    record(group, "me", 6);
+    for (const char *how : {"removed", "cut short"}) {
+        if (how[0] == 'r')
+            fs::remove(path);
+        else
+            spit(path, std::string(100, 'x'));
+        ASSERT_EQ(write_save_file_to(path.c_str()), 0) << how;
+        EXPECT_EQ(group_of(slurp(path), group), "me 6, me 4, no one 0") << how;
+    }
+}
+
+// Something that is there but cannot be read as a file is never replaced:
+// the defaults are played with and every save is withheld.
+TEST_F(SaveFile, ASaveFileThatCannotBeReadIsNeverReplaced) {
+    std::string dir = test_folder();
+    for (const char *kind : {"folder", "pipe", "link loop"}) {
+        std::string path = dir + "/" + kind + ".dat";
+        if (kind[0] == 'f') fs::create_directory(path);
+        if (kind[0] == 'p') {
+            ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
+        }
+        if (kind[0] == 'l') fs::create_symlink(fs::path(path).filename(), path);
+        auto type = fs::symlink_status(path).type();
+        sounds_on = 1;
+        testing::internal::CaptureStderr();
+        load_save_file_from(path.c_str());
+        std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(said, "pelmorix: " + path + " cannot be read: the scores will not be saved\n") << kind;
+        EXPECT_EQ(sounds_on, 0) << kind;
+        record(0, "me", 3);
+        EXPECT_EQ(write_save_file_to(path.c_str()), save_withheld) << kind;
+        EXPECT_EQ(fs::symlink_status(path).type(), type) << kind;
+    }
+    // Only a file that is not there is missing.
+    testing::internal::CaptureStderr();
+    load_save_file_from((dir + "/none.dat").c_str());
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(write_save_file_to((dir + "/none.dat").c_str()), 0);
+}
+
+// Links are followed to the file they lead to, through any number of them,
+// relative to the folder each stands in; the links stay links.
+TEST_F(SaveFile, ASaveGoesThroughLinksToTheirFile) {
+    std::string dir = test_folder();
+    fs::create_directories(dir + "/a/b");
+    fs::create_symlink("b/final.dat", dir + "/a/middle.dat");
+    fs::create_symlink("a/middle.dat", dir + "/pelmorix.dat");
+    std::string path = dir + "/pelmorix.dat";
+    sounds_on = 1;
+    ASSERT_EQ(write_save_file_to(path.c_str()), 0);  // the last one leads to nothing yet
+    EXPECT_TRUE(fs::is_symlink(path));
+    EXPECT_TRUE(fs::is_symlink(dir + "/a/middle.dat"));
+    EXPECT_EQ(le32(slurp(dir + "/a/b/final.dat"), 2160), 1);
+    reset_records();
+    load_save_file_from(path.c_str());
+    EXPECT_EQ(sounds_on, 1);
+}
+
+// Temporary files are the game's only when named as it names them; of
+// those, only an old one that nobody holds locked is a dead run's leftover.
+TEST_F(SaveFile, OnlyOldUnlockedLeftoversAreCleared) {
+    std::string dir = test_folder();
+    std::string path = dir + "/pelmorix.dat";
+    auto old = fs::file_time_type::clock::now() - std::chrono::hours(2);
+    auto plant = [&](const std::string &name, bool aged) {
+        spit(dir + "/" + name, "left");
+        if (aged) fs::last_write_time(dir + "/" + name, old);
+    };
+    plant("pelmorix.dat.new-dead01", true);
+    plant("pelmorix.dat.new-young1", false);
+    plant("pelmorix.dat.new-held01", true);
+    plant("pelmorix.dat.backup", true);
+    plant("pelmorix.dat.new", true);
+    plant("pelmorix.dat.new-toolong", true);
+    plant("other.dat.new-dead02", true);
+    int held = open((dir + "/pelmorix.dat.new-held01").c_str(), O_RDONLY);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(flock(held, LOCK_EX), 0);
+    ASSERT_EQ(write_save_file_to(path.c_str()), 0);
+    close(held);
+    std::vector<std::string> left;
+    for (const auto &entry : fs::directory_iterator(dir)) left.push_back(entry.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"other.dat.new-dead02", "pelmorix.dat", "pelmorix.dat.backup",
+                                              "pelmorix.dat.lock", "pelmorix.dat.new", "pelmorix.dat.new-held01",
+                                              "pelmorix.dat.new-toolong", "pelmorix.dat.new-young1"}));
 }

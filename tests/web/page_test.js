@@ -541,7 +541,7 @@ async function main() {
     await brokenPage.waitForFunction(() => window.pelmorix && pelmorix.inspect().exitStatus !== null, null,
       { timeout: 10000 });
     const end = await brokenPage.evaluate(() => pelmorix.inspect());
-    check(end.exitStatus === 0 && !end.graphics, 'did not end in text mode with status 0');
+    check(end.exitStatus === 1 && !end.graphics, 'did not end in text mode with status 1');
     check(end.text === 'Unable to open pelmorix.pcs\n', 'shows ' + JSON.stringify(end.text));
     check(await brokenPage.isVisible('#text-output') && await brokenPage.isVisible('#again'), 'the text is not shown');
     await broken.close();

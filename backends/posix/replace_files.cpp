@@ -1,0 +1,144 @@
+// The file services behind the save file that every host shares, the page
+// too: Emscripten's library has the same calls over its own file system.
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <string>
+
+#include "display/platform.h"
+
+namespace {
+
+// Temporary files are named path + this and six letters from mkstemp, a name
+// nobody gives a file of their own, so that clearing leftovers never takes one.
+constexpr const char temporary_mark[] = ".new-";
+constexpr int leftover_age_seconds = 600;
+
+bool copy_path(const std::string &path, char *destination) {
+    if (path.size() >= static_cast<size_t>(path_capacity)) return false;
+    std::memcpy(destination, path.c_str(), path.size() + 1);
+    return true;
+}
+
+mode_t new_file_mode(const char *path) {
+    struct stat old {};
+    if (stat(path, &old) == 0) return old.st_mode & 0777;
+    mode_t mask = umask(0);
+    umask(mask);
+    // The player must be able to read and write the save whatever the mask
+    // (the page's library answers 0777).
+    return (0666 & ~mask) | 0600;
+}
+
+bool is_temporary_name(const std::string &name, const std::string &base) {
+    std::string prefix = base + temporary_mark;
+    if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) return false;
+    for (size_t i = prefix.size(); i < name.size(); ++i) {
+        char c = name[i];
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int open_regular_file(const char *path, std::FILE **file) {
+    *file = nullptr;
+    // Looked at before it is opened: opening a device may do something.
+    struct stat st {};
+    if (stat(path, &st) != 0) return errno == ENOENT ? file_missing : file_unreadable;
+    if (!S_ISREG(st.st_mode)) return file_unreadable;
+    int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return errno == ENOENT ? file_missing : file_unreadable;
+    // Whatever was swapped in meanwhile is looked at again once it is open.
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        return file_unreadable;
+    }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    *file = fdopen(fd, "rb");
+    if (*file) return file_opened;
+    close(fd);
+    return file_unreadable;
+}
+
+int resolve_links(const char *path, char *target) {
+    std::string at = path;
+    for (int hop = 0; hop < 40; ++hop) {
+        struct stat st {};
+        if (lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return copy_path(at, target) ? 0 : -1;
+        char link[path_capacity];
+        ssize_t length = readlink(at.c_str(), link, sizeof link - 1);
+        if (length <= 0 || length >= static_cast<ssize_t>(sizeof link - 1)) return -1;
+        link[length] = 0;
+        size_t slash = at.rfind('/');
+        if (link[0] == '/' || slash == std::string::npos)
+            at = link;
+        else
+            at = at.substr(0, slash + 1) + link;
+    }
+    return -1;  // a loop of links
+}
+
+std::FILE *create_file_beside(const char *path, char *name) {
+    if (!copy_path(std::string(path) + temporary_mark + "XXXXXX", name)) return nullptr;
+    int fd = mkstemp(name);
+    if (fd < 0) {
+        name[0] = 0;
+        return nullptr;
+    }
+    fcntl(fd, F_SETFD, FD_CLOEXEC);
+    // Held until the file is closed: a file still locked is nobody's leftover.
+    flock(fd, LOCK_EX | LOCK_NB);
+    fchmod(fd, new_file_mode(path));
+    std::FILE *file = fdopen(fd, "wb");
+    if (file) return file;
+    close(fd);
+    unlink(name);
+    name[0] = 0;
+    return nullptr;
+}
+
+void remove_leftovers_beside(const char *path) {
+    std::string whole = path;
+    size_t slash = whole.rfind('/');
+    std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : whole.substr(0, slash);
+    std::string base = slash == std::string::npos ? whole : whole.substr(slash + 1);
+    DIR *dir = opendir(folder.c_str());
+    if (!dir) return;
+    time_t now = std::time(nullptr);
+    while (const dirent *entry = readdir(dir)) {
+        if (!is_temporary_name(entry->d_name, base)) continue;
+        std::string leftover = folder + "/" + entry->d_name;
+        int fd = open(leftover.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0) continue;
+        struct stat st {};
+        // A save is never larger than this; anything bigger is not ours.
+        bool ours = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= 4096;
+        if (ours && now - st.st_mtime > leftover_age_seconds && flock(fd, LOCK_EX | LOCK_NB) == 0)
+            unlink(leftover.c_str());
+        close(fd);
+    }
+    closedir(dir);
+}
+
+// The new bytes go over the old ones before the file is cut to their
+// length: killed in between, it is never shorter than a whole save.
+int rewrite_in_place(const char *path, const uint8_t *bytes, int count) {
+    int fd = open(path, O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return -1;
+    struct stat st {};
+    bool done = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    done = done && pwrite(fd, bytes, static_cast<size_t>(count), 0) == count;
+    done = done && ftruncate(fd, count) == 0;
+    done = done && fsync(fd) == 0;
+    done = close(fd) == 0 && done;
+    return done ? 0 : -1;
+}
