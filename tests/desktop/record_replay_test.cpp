@@ -77,10 +77,19 @@ uint32_t recorded_clock(const std::string &record) {
     return static_cast<uint32_t>(std::stoul(first.substr(lead.size())));
 }
 
+// A game that a failed step left running is ended with the test.
+struct running_game {
+    pid_t pid;
+    ~running_game() {
+        if (pid > 0) wait_for_exit(pid, std::chrono::seconds(0));
+    }
+};
+
 TEST(DesktopRecord, ASeriesReplaysToTheSameSaveAndLastScreen) {
     if (!have_tools()) GTEST_SKIP() << "needs DISPLAY, xdotool and xwd";
     std::string dir = fresh_dir();
     pid_t pid = start_game(dir, true, {"--record", "session.txt"});
+    running_game guard{pid};
     std::string window = find_window(pid);
     ASSERT_FALSE(window.empty()) << file_text(dir + "/stderr.txt");
     window_shot shot;
@@ -115,7 +124,9 @@ TEST(DesktopRecord, ASeriesReplaysToTheSameSaveAndLastScreen) {
     window_shot last;
     ASSERT_TRUE(take_shot(window, dir + "/last.xwd", last));
     click_picture(window, shot, 296, 193);  // quit
-    ASSERT_EQ(wait_for_exit(pid, 20s), 0) << file_text(dir + "/stderr.txt");
+    int status = wait_for_exit(pid, 20s);
+    guard.pid = -1;
+    ASSERT_EQ(status, 0) << file_text(dir + "/stderr.txt");
     std::string saved = read_file_bytes(dir + "/pelmorix.dat");
     ASSERT_EQ(saved.size(), 2192u);
     ASSERT_NE(saved.find("tester"), std::string::npos) << "the name did not reach the table";  // lettered in lower case

@@ -10,6 +10,7 @@ const http = require('http');
 const zlib = require('zlib');
 const { start } = require('./serve');
 const { launchChromium } = require('./browser');
+const { test, check, finish } = require('./harness');
 const { readArchive } = require('./archive');
 
 const buildDir = path.resolve(process.argv[2]);
@@ -17,22 +18,6 @@ const archive = readArchive(path.join(path.resolve(process.argv[3]), 'pelmorix.i
 const VIEW = { width: 1024, height: 768 };
 const PAGE_FILES = ['index.html', 'pelmorix.js', 'pelmorix.wasm', 'pelmorix.data'];
 
-const results = [];
-async function test(name, body) {
-  const started = Date.now();
-  try {
-    await body();
-    results.push(true);
-    console.log(`ok   ${name} (${((Date.now() - started) / 1000).toFixed(1)} s)`);
-  } catch (error) {
-    results.push(false);
-    console.log(`FAIL ${name}: ${error.message}`);
-  }
-}
-
-function check(condition, message) {
-  if (!condition) throw new Error(message);
-}
 
 // A copy of the build to change and to serve, so that the server can go.
 function copyBuild() {
@@ -118,9 +103,15 @@ async function playBoard(page) {
   await click(page, 144, 34);
   // The kind's score table, lettered over its picture, takes a click.
   await toPicture(page, 'high.lbm', 5000, 0.85);
-  await page.waitForTimeout(600);
-  await click(page, 320, 100);
-  await waitFor(page, 'board', async () => (await frameMatches(page, 'high.lbm')) < 0.5, 5000);
+  // A click made while the game still shows the table (its own wait) is
+  // lost, as on the PC: click again until the board is there.
+  const onBoard = async () => (await frameMatches(page, 'high.lbm')) < 0.5;
+  for (let tries = 0; tries < 6 && !(await onBoard()); tries++) {
+    await page.waitForTimeout(600);
+    await click(page, 320, 100);
+    await waitFor(page, 'board', onBoard, 2000).catch(() => {});
+  }
+  await waitFor(page, 'board', onBoard, 1000);
   await page.waitForTimeout(600);
   const before = await page.evaluate(() => pelmorix.frame().pixels.join());
   await click(page, 320, 100);
@@ -253,14 +244,4 @@ async function main() {
   await browser.close();
 }
 
-main()
-  .catch((error) => {
-    console.log('FAIL the run: ' + error.message);
-    results.push(false);
-  })
-  .finally(() => {
-    const passed = results.filter(Boolean).length;
-    const failed = results.length - passed;
-    console.log(`${passed} passed, ${failed} failed`);
-    process.exitCode = failed ? 1 : 0;
-  });
+finish(main);

@@ -6,6 +6,7 @@
 const path = require('path');
 const { start } = require('./serve');
 const { launchChromium } = require('./browser');
+const { test, check, finish, afterFailure } = require('./harness');
 const { readArchive } = require('./archive');
 
 const buildDir = path.resolve(process.argv[2]);
@@ -169,29 +170,6 @@ function pictureSize(w, h) {
 
 // --- the test runner ---
 
-const results = [];
-let recover = async () => {};
-async function test(name, body) {
-  const started = Date.now();
-  try {
-    await body();
-    results.push(true);
-    console.log(`ok   ${name} (${((Date.now() - started) / 1000).toFixed(1)} s)`);
-  } catch (error) {
-    results.push(false);
-    console.log(`FAIL ${name}: ${error.message}`);
-    // The next test starts from the first menu of a fresh page.
-    try {
-      await recover();
-    } catch (again) {
-      console.log(`     (no way back to the first menu: ${again.message})`);
-    }
-  }
-}
-
-function check(condition, message) {
-  if (!condition) throw new Error(message);
-}
 
 async function main() {
   const server = await start(buildDir, 0);
@@ -254,10 +232,10 @@ async function main() {
   }
 
   const firstValues = {};
-  recover = async () => {
+  afterFailure(async () => {
     await page.goto(url);
     await toFirstMenu(25000);
-  };
+  });
 
   await test('the opening screens and the first menu', async () => {
     await page.goto(url);
@@ -565,14 +543,4 @@ async function main() {
   server.close();
 }
 
-main()
-  .catch((error) => {
-    console.log('FAIL the run: ' + error.message);
-    results.push(false);
-  })
-  .finally(() => {
-    const passed = results.filter(Boolean).length;
-    const failed = results.length - passed;
-    console.log(`${passed} passed, ${failed} failed`);
-    process.exitCode = failed ? 1 : 0;
-  });
+finish(main);

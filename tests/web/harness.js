@@ -1,0 +1,48 @@
+// What every suite of the page's tests shares: a test, a check, and the
+// closing "N passed, N failed" line that run.sh adds up.
+'use strict';
+
+const results = [];
+let recover = null;
+
+// After a failed test, the next one starts from what this brings back.
+function afterFailure(fn) { recover = fn; }
+
+async function test(name, body) {
+  const started = Date.now();
+  try {
+    await body();
+    results.push(true);
+    console.log(`ok   ${name} (${((Date.now() - started) / 1000).toFixed(1)} s)`);
+  } catch (error) {
+    results.push(false);
+    console.log(`FAIL ${name}: ${error.message}`);
+    if (!recover) return;
+    try {
+      await recover();
+    } catch (again) {
+      console.log(`     (no way back to the first menu: ${again.message})`);
+    }
+  }
+}
+
+function check(condition, message) {
+  if (!condition) throw new Error(message);
+}
+
+// Runs the suite and ends with its count.
+function finish(main) {
+  main()
+    .catch((error) => {
+      console.log('FAIL the run: ' + error.message);
+      results.push(false);
+    })
+    .finally(() => {
+      const passed = results.filter(Boolean).length;
+      const failed = results.length - passed;
+      console.log(`${passed} passed, ${failed} failed`);
+      process.exitCode = failed ? 1 : 0;
+    });
+}
+
+module.exports = { test, check, finish, afterFailure };
