@@ -116,8 +116,16 @@ async function playBoard(page) {
   const before = await page.evaluate(() => pelmorix.frame().pixels.join());
   await click(page, 320, 100);
   await waitFor(page, 'press', async () => (await page.evaluate(() => pelmorix.frame().pixels.join())) !== before, 3000);
+  // Q gives the board up. The press may have lit the board (one random
+  // press scrambles the first one): then a click leads to the next board,
+  // where Q is typed again (a key typed before a board starts is dropped).
   await page.keyboard.press('q');
-  await toPicture(page, 'choose.lbm', 5000);
+  await toPicture(page, 'choose.lbm', 5000).catch(async () => {
+    await click(page, 320, 100);
+    await page.waitForTimeout(1500);
+    await page.keyboard.press('q');
+    await toPicture(page, 'choose.lbm', 10000);
+  });
 }
 
 async function main() {
