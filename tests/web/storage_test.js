@@ -8,7 +8,8 @@ const fs = require('fs');
 const path = require('path');
 const { start } = require('./serve');
 const { launchChromium } = require('./browser');
-const { test, check, finish } = require('./harness');
+const harness = require('./harness');
+const { check, finish } = harness;
 const { readArchive } = require('./archive');
 
 const buildDir = path.resolve(process.argv[2]);
@@ -213,7 +214,8 @@ async function main() {
   // The tests share nothing but the browser and take no timings, so they run
   // side by side: most of their time is the opening screens.
   const running = [];
-  const test = (name, body) => running.push(test(name, body));
+  // The tests run side by side, each in its own browser context.
+  const test = (name, body) => running.push(harness.test(name, body));
 
   test('a new high score outlives the closed tab', async () => {
     const context = await profile(record(lowTable));
