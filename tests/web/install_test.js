@@ -105,13 +105,20 @@ async function playBoard(page) {
   await toPicture(page, 'high.lbm', 5000, 0.85);
   // A click made while the game still shows the table (its own wait) is
   // lost, as on the PC: click again until the board is there.
-  const onBoard = async () => (await frameMatches(page, 'high.lbm')) < 0.5;
+  // The table lettered over its picture matches it by 0.85 or more; a board
+  // matches it only where both are black (dark cells on a black screen).
+  const onBoard = async () => (await frameMatches(page, 'high.lbm')) < 0.8;
   for (let tries = 0; tries < 6 && !(await onBoard()); tries++) {
     await page.waitForTimeout(600);
     await click(page, 320, 100);
     await waitFor(page, 'board', onBoard, 2000).catch(() => {});
   }
-  await waitFor(page, 'board', onBoard, 1000);
+  await waitFor(page, 'board', onBoard, 1000).catch(async (error) => {
+    await page.screenshot({ path: path.join(buildDir, 'install-test-no-board.png') });
+    const state = await page.evaluate(() => pelmorix.inspect());
+    throw new Error(`${error.message} (the table matches ${(await frameMatches(page, 'high.lbm')).toFixed(2)}, ` +
+      `mouse ${state.mouse}, pointer ${state.pointer})`);
+  });
   await page.waitForTimeout(600);
   const before = await page.evaluate(() => pelmorix.frame().pixels.join());
   await click(page, 320, 100);
