@@ -213,12 +213,6 @@ void pc_move(int x, int y) {
     if (mouse.x != old_x || mouse.y != old_y) ++input_serial;
 }
 
-void pc_buttons(int state) {
-    std::lock_guard<std::mutex> hold(input_lock);
-    note_buttons(mouse, state);
-    ++input_serial;
-}
-
 void pc_button(int bit, bool down) {
     std::lock_guard<std::mutex> hold(input_lock);
     note_buttons(mouse, down ? mouse.live | bit : mouse.live & ~bit);
@@ -249,7 +243,6 @@ bool pc_quit_asked() { return quit_flag.load(); }
 uint64_t pc_input_serial() { return input_serial.load(); }
 const uint8_t *pc_colour_table() { return pc->dac; }
 uint8_t pc_pixel_mask() { return pc->mask; }
-bool pc_graphics() { return pc->graphics; }
 
 bool pc_pointer_shown() {
     std::lock_guard<std::mutex> hold(input_lock);

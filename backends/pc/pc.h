@@ -18,10 +18,9 @@ struct pc_config {
 void pc_start(const pc_config &config);
 
 // Input, from any thread of the host. Positions are mouse units (x 0..639,
-// y 0..199, clamped); state holds every button's bit; a key is a BIOS word
+// y 0..199, clamped); a button is its bit (1 left, 2 right); a key is a BIOS word
 // (character in the low byte, or 0 there and the scan code in the high byte).
 void pc_move(int x, int y);
-void pc_buttons(int state);
 void pc_button(int bit, bool down);
 // false when the keyboard buffer is full and the key is lost.
 bool pc_key(uint16_t word);
@@ -36,4 +35,3 @@ const uint8_t *pc_colour_table();  // 768 six-bit components
 uint8_t pc_pixel_mask();
 bool pc_pointer_shown();
 void pc_pointer_position(int16_t *x, int16_t *y);  // live
-bool pc_graphics();

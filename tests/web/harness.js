@@ -30,6 +30,18 @@ function check(condition, message) {
   if (!condition) throw new Error(message);
 }
 
+// Asks the predicate every 100 ms until it answers; its answer, or an error
+// "no WHAT after N s".
+async function waitFor(page, what, predicate, timeoutMs) {
+  const deadline = Date.now() + timeoutMs;
+  for (;;) {
+    const answer = await predicate();
+    if (answer) return answer;
+    if (Date.now() > deadline) throw new Error(`no ${what} after ${timeoutMs / 1000} s`);
+    await page.waitForTimeout(100);
+  }
+}
+
 // Runs the suite and ends with its count.
 function finish(main) {
   main()
@@ -45,4 +57,4 @@ function finish(main) {
     });
 }
 
-module.exports = { test, check, finish, afterFailure };
+module.exports = { test, check, finish, afterFailure, waitFor };

@@ -10,7 +10,7 @@ const http = require('http');
 const zlib = require('zlib');
 const { start } = require('./serve');
 const { launchChromium } = require('./browser');
-const { test, check, finish } = require('./harness');
+const { test, check, finish, waitFor } = require('./harness');
 const { readArchive } = require('./archive');
 
 const buildDir = path.resolve(process.argv[2]);
@@ -64,14 +64,6 @@ async function frameMatches(page, name) {
   return same / 64000;
 }
 
-async function waitFor(page, what, predicate, timeoutMs) {
-  const deadline = Date.now() + timeoutMs;
-  for (;;) {
-    if (await predicate()) return;
-    if (Date.now() > deadline) throw new Error(`no ${what} after ${timeoutMs / 1000} s`);
-    await page.waitForTimeout(100);
-  }
-}
 
 const toPicture = (page, name, timeoutMs = 25000, threshold = 0.98) =>
   waitFor(page, name, async () => (await frameMatches(page, name)) > threshold, timeoutMs);

@@ -6,7 +6,8 @@
 const path = require('path');
 const { start } = require('./serve');
 const { launchChromium } = require('./browser');
-const { test, check, finish, afterFailure } = require('./harness');
+const harness = require('./harness');
+const { test, check, finish, afterFailure } = harness;
 const { readArchive } = require('./archive');
 
 const buildDir = path.resolve(process.argv[2]);
@@ -193,15 +194,7 @@ async function main() {
   const valueCrop = (which) => crop(value[which][0], value[which][1], 80, 16);
   const frameCrop = () => crop(0, 0, 320, 200);
 
-  async function waitFor(what, predicate, timeoutMs) {
-    const deadline = Date.now() + timeoutMs;
-    for (;;) {
-      const answer = await predicate();
-      if (answer) return answer;
-      if (Date.now() > deadline) throw new Error(`no ${what} after ${timeoutMs / 1000} s`);
-      await page.waitForTimeout(100);
-    }
-  }
+  const waitFor = (what, predicate, timeoutMs) => harness.waitFor(page, what, predicate, timeoutMs);
   const waitForPicture = (name, threshold = 0.98, timeoutMs = 5000) =>
     waitFor(name, async () => (await match(name)) >= threshold, timeoutMs);
   // The canvas unchanged for a while: the game is waiting for the player.

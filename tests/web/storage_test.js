@@ -128,15 +128,7 @@ async function main() {
       stored: () => page.evaluate((k) => localStorage.getItem(k), RECORD),
       match: (name) => page.evaluate((n) => window.__store.match(n), name),
       crop: (x, y, w, h) => page.evaluate((r) => window.__store.crop(...r), [x, y, w, h]),
-      async waitFor(what, predicate, timeoutMs = 5000) {
-        const deadline = Date.now() + timeoutMs;
-        for (;;) {
-          const answer = await predicate();
-          if (answer) return answer;
-          if (Date.now() > deadline) throw new Error(`no ${what} after ${timeoutMs / 1000} s`);
-          await page.waitForTimeout(100);
-        }
-      },
+      waitFor: (what, predicate, timeoutMs = 5000) => harness.waitFor(page, what, predicate, timeoutMs),
       picture: (name, timeoutMs = 5000, share = 0.9) =>
         self.waitFor(name, async () => (await self.match(name)) >= share, timeoutMs),
       // The frame unchanged for a while: the game waits for the player.
