@@ -441,7 +441,7 @@ async function main() {
     check(pressed !== board, 'a click on the middle of the board changed nothing');
     const sweep = await tonesSince(tonesBefore);
     check(sweep.length === 76 && sweep[0].hz === 200 && sweep[74].hz === 496 && sweep[75].hz === 0,
-      'no press sweep: ' + sweep.length + ' changes');
+      'no press sweep: ' + sweep.length + ' changes: ' + JSON.stringify(sweep.slice(0, 3).concat(sweep.slice(-3))));
     // 75 steps of 2 ms on the PC's clock, however the page's timers fall,
     // and the sound placed as the clock says.
     const length = sweep[75].at - sweep[0].at;
