@@ -1,7 +1,10 @@
 // The window thread: the SDL window, the game's requests (mode, exit) and
 // the loop that waits for events and presents frames.
 #include <SDL.h>
+#include <SDL_syswm.h>
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/eventfd.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -31,7 +34,18 @@ int64_t now_us() {
 
 steady::time_point time_at(int64_t us) { return program_start + std::chrono::microseconds(us); }
 
+// On X11 the window thread waits on the display's connection and on an
+// eventfd of its own: SDL's own wake-up is a message sent round through the
+// X server, which costs a new frame some 0.3 ms on its way to the screen.
+namespace {
+int display_fd = -1, wake_fd = -1;
+}
+
 void wake_window() {
+    if (wake_fd >= 0) {
+        uint64_t one = 1;
+        if (write(wake_fd, &one, sizeof one) == sizeof one) return;
+    }
     SDL_Event e{};
     e.type = wake_event;
     SDL_PushEvent(&e);
@@ -179,10 +193,32 @@ bool open_desktop(bool fullscreen) {
         return false;
     }
     SDL_SetWindowMinimumSize(ws->window, 320, 240);
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(ws->window, &info) && info.subsystem == SDL_SYSWM_X11) {
+        wake_fd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+        if (wake_fd >= 0) display_fd = ConnectionNumber(info.info.x11.display);
+    }
     if (ws->report_timing)
         std::fprintf(stderr, "pelmorix: window made %lld us after start\n", static_cast<long long>(now_us()));
     return true;
 }
+
+namespace {
+
+// Until the display has something, the game woke this thread, or the
+// timeout (milliseconds, -1 for none) passed. Only when SDL holds no event:
+// whatever was read from the connection already would wait unseen.
+void wait_for_display(int timeout) {
+    SDL_PumpEvents();
+    if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return;
+    pollfd fds[2] = {{display_fd, POLLIN, 0}, {wake_fd, POLLIN, 0}};
+    poll(fds, 2, timeout);
+    uint64_t count;
+    if (fds[1].revents & POLLIN) (void)!read(wake_fd, &count, sizeof count);
+}
+
+}  // namespace
 
 void run_window_thread() {
     for (;;) {
@@ -192,7 +228,10 @@ void run_window_thread() {
             timeout = wait > 0 ? static_cast<int>((wait + 999) / 1000) : 0;
         }
         SDL_Event e;
-        if (timeout < 0 ? SDL_WaitEvent(&e) : SDL_WaitEventTimeout(&e, timeout)) {
+        if (display_fd >= 0) {
+            wait_for_display(timeout);
+            while (SDL_PollEvent(&e)) handle(e);
+        } else if (timeout < 0 ? SDL_WaitEvent(&e) : SDL_WaitEventTimeout(&e, timeout)) {
             handle(e);
             while (SDL_PollEvent(&e)) handle(e);
         }

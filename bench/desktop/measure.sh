@@ -151,7 +151,7 @@ board() {
         "$(((switches_after - switches_before) / 10)) wake-ups a second"
     echo "== a press on a $label cell to the first changed pixels"
     read -r ww wh < <(xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: \([0-9]*\)x\([0-9]*\).*/\1 \2/p')
-    "$work/press_latency" "$window" $((ww / 2)) $((wh * 110 / 200)) 15
+    "$work/press_latency" "$window" $((ww / 2)) $((wh * 110 / 200)) 45
     stop
 }
 board flat 200 40 70 30

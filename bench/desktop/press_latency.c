@@ -3,10 +3,15 @@
  *
  *   press_latency WINDOW X Y [PRESSES]    (window-relative pixel X, Y)
  *
- * Prints one line a press and the median, in milliseconds. */
+ * Prints one line a press, then the median and the mean, in milliseconds.
+ * The presses fall evenly over the 70 Hz retrace: after the window has been
+ * still for a while, each waits a different share of a frame (in shuffled
+ * order), so a game that waits for the retrace is measured over all of its
+ * phases, not over the few that a fixed rhythm would pick. */
 #include <X11/Xlib.h>
 #include <X11/extensions/Xdamage.h>
 #include <X11/extensions/XTest.h>
+#include <poll.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <time.h>
@@ -23,6 +28,15 @@ static int compare(const void *a, const void *b) {
     return x < y ? -1 : x > y;
 }
 
+static int gcd(int a, int b) { return b ? gcd(b, a % b) : a; }
+
+/* Waits for the display's next event, ms at most. */
+static void wait_display(Display *d, double ms) {
+    if (XPending(d)) return;
+    struct pollfd p = {ConnectionNumber(d), POLLIN, 0};
+    poll(&p, 1, ms < 0 ? 0 : (int)(ms + 1));
+}
+
 /* Drops the damage so far, waiting until none has come for quiet_ms. */
 static void settle(Display *d, Damage damage, int event_base, double quiet_ms) {
     double last = now_ms();
@@ -34,7 +48,7 @@ static void settle(Display *d, Damage damage, int event_base, double quiet_ms) {
         }
         XDamageSubtract(d, damage, None, None);
         XFlush(d);
-        usleep(1000);
+        wait_display(d, quiet_ms - (now_ms() - last));
     }
 }
 
@@ -56,12 +70,16 @@ int main(int argc, char **argv) {
     Damage damage = XDamageCreate(d, window, XDamageReportNonEmpty);
     XWarpPointer(d, None, window, 0, 0, 0, 0, x, y);
     XFlush(d);
+    int stride = presses * 38 / 100 + 1;
+    while (gcd(stride, presses) != 1) ++stride;
     double *took = calloc((size_t)presses, sizeof *took);
     int n = 0;
     for (int i = 0; i < presses; ++i) {
         settle(d, damage, event_base, 400);
-        /* Presses at every phase of the 70 Hz retrace, not in step with it. */
-        usleep((useconds_t)(i * 14268 / presses));
+        /* Press i waits a share of a frame: each of 0 .. presses - 1 once,
+         * in strides of about 0.38 of them, so that neighbours differ. */
+        int share = (int)(((long)i * stride) % presses);
+        usleep((useconds_t)((share + 0.5) * 14268 / presses));
         double sent = now_ms();
         XTestFakeButtonEvent(d, 1, True, 0);
         XFlush(d);
@@ -72,7 +90,7 @@ int main(int argc, char **argv) {
                 XNextEvent(d, &e);
                 if (e.type == event_base + XDamageNotify && seen < 0) seen = now_ms();
             }
-            if (seen < 0) usleep(100);
+            if (seen < 0) wait_display(d, 1000 - (now_ms() - sent));
         }
         XTestFakeButtonEvent(d, 1, False, 0);
         XFlush(d);
@@ -84,8 +102,11 @@ int main(int argc, char **argv) {
         }
     }
     if (n) {
+        double sum = 0;
+        for (int i = 0; i < n; ++i) sum += took[i];
         qsort(took, (size_t)n, sizeof *took, compare);
-        printf("  median %.1f ms over %d presses\n", took[n / 2], n);
+        double median = n % 2 ? took[n / 2] : (took[n / 2 - 1] + took[n / 2]) / 2;
+        printf("  median %.2f ms, mean %.2f ms over %d presses\n", median, sum / n, n);
     }
     XCloseDisplay(d);
     return n ? 0 : 1;
