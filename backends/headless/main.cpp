@@ -41,7 +41,10 @@ const char usage[] =
     "Virtual time starts at 0. wait_ms advances it by exactly its argument; every\n"
     "other call a busy loop makes (buttons, position, key ready, retrace bit, clock)\n"
     "advances it by 20 microseconds. The retrace runs at 70.086 Hz: a frame is\n"
-    "14268 microseconds and the retrace bit is set for its first 64.\n";
+    "14268 microseconds and the retrace bit is set for its first 64. While the\n"
+    "game waits for the player (its polls come round with nothing new) the display\n"
+    "rests: the first retrace the game looks for after a rest that a retrace fell\n"
+    "in begins a microsecond after that look, and the frames run on from there.\n";
 
 // A script is text of a modest size: a folder, a device that never ends or a
 // file past the limit is refused with a line, never read into memory whole.

@@ -44,6 +44,10 @@ struct machine {
     uint32_t last_clock = 0;
     uint64_t input_seen = 0;
 
+    // While the game waits for the player the display rests, from rest_from.
+    int64_t rest_from = 0;
+    bool resting = false;
+
     // The last wait_ms: when it returned and when it was due.
     int64_t wait_returned = -1000000, wait_deadline = 0;
 
@@ -61,6 +65,8 @@ mouse_driver mouse;
 key_buffer keys;
 std::atomic<uint64_t> input_serial{0};
 std::atomic<bool> quit_flag{false};
+// The retrace's frames run from here (the game moves it; a host reads it).
+std::atomic<int64_t> retrace_origin{0};
 
 // The record's times: milliseconds on the game's clock, to the microsecond.
 // What the game did that a replay need not be told (the speaker) goes in as
@@ -100,6 +106,14 @@ void record_buttons(int64_t at_us, int state, int16_t x, int16_t y) {
     pc->seen_buttons = state;
 }
 
+// The retrace as the game sees it: frames from the origin.
+bool in_pulse(int64_t now) { return in_retrace_pulse(now - retrace_origin.load()); }
+int64_t frame_at(int64_t now) { return retrace_frame_at(now - retrace_origin.load()); }
+int64_t bit_change(int64_t now, int answer) {
+    int64_t origin = retrace_origin.load();
+    return retrace_change_us(now - origin, answer) + origin;
+}
+
 bool frame_differs() {
     return !pc->shown_once || pointer_visible(mouse) != pc->shown_pointer || pc->mask != pc->shown_mask ||
            std::memcmp(pc->dac, pc->shown_dac, sizeof pc->dac) != 0 ||
@@ -114,7 +128,7 @@ bool frame_differs() {
 constexpr int64_t frame_check_us = 1000;
 
 void check_frame(int64_t now, bool before_sleep) {
-    if (!pc->config.present_frames || !pc->graphics || in_retrace_pulse(now)) return;
+    if (!pc->config.present_frames || !pc->graphics || in_pulse(now)) return;
     if (!before_sleep && now - pc->last_check_us < frame_check_us) return;
     pc->last_check_us = now;
     if (!frame_differs()) return;
@@ -128,8 +142,7 @@ void check_frame(int64_t now, bool before_sleep) {
 
 // When a frame held back by a retrace may go out: the end of that retrace.
 int64_t frame_due(int64_t now, int64_t until) {
-    if (pc->config.present_frames && pc->graphics && in_retrace_pulse(now))
-        return std::min(until, retrace_change_us(now, 1));
+    if (pc->config.present_frames && pc->graphics && in_pulse(now)) return std::min(until, bit_change(now, 1));
     return until;
 }
 
@@ -151,6 +164,10 @@ void note_input(uint64_t serial) {
 // An idle loop sleeps until input, the clock's next second (when it reads the
 // clock) or a tenth of a second, and never past a frame that must go out.
 int64_t sleep_idle(int64_t now, uint64_t serial) {
+    if (!pc->resting) {
+        pc->resting = true;
+        pc->rest_from = now;
+    }
     int64_t until = now + 100000;
     if (polled_clock(pc->gate)) until = std::min(until, (now / 1000000 + 1) * 1000000);
     check_frame(now, true);
@@ -195,6 +212,7 @@ void pc_start(const pc_config &config) {
         keys = key_buffer{};
     }
     quit_flag = false;
+    retrace_origin = 0;
     std::memset(screen, 0, sizeof screen);
     if (!config.record_path.empty()) {
         pc->record = std::fopen(config.record_path.c_str(), "w");
@@ -241,6 +259,11 @@ void pc_quit() {
 
 bool pc_quit_asked() { return quit_flag.load(); }
 uint64_t pc_input_serial() { return input_serial.load(); }
+
+int64_t pc_next_retrace(int64_t now_us) {
+    int64_t origin = retrace_origin.load();
+    return origin + retrace_frame_start(retrace_frame_at(now_us - origin) + 1);
+}
 const uint8_t *pc_colour_table() { return pc->dac; }
 uint8_t pc_pixel_mask() { return pc->mask; }
 
@@ -291,19 +314,28 @@ void write_colour_component(uint8_t value) {
 
 int retrace_active() {
     int64_t now = poll_tick();
-    int answer = in_retrace_pulse(now) ? 1 : 0;
+    // A display that rested past a retrace while the game waited for the
+    // player begins its next one as soon as the game looks for it, just after
+    // this look: a press shows at once, not up to a frame later. The frames
+    // run on from there, so whatever the game paces by the retrace keeps its
+    // length, and two retraces are never closer than a frame.
+    if (pc->resting) {
+        pc->resting = false;
+        if (frame_at(now) > frame_at(pc->rest_from)) retrace_origin = now + 1;
+    }
+    int answer = in_pulse(now) ? 1 : 0;
     if (may_sleep(poll_retrace, answer == pc->last_retrace)) {
-        int64_t until = retrace_change_us(now, answer);
+        int64_t until = bit_change(now, answer);
         // The pulse itself is too short to sleep through: spin it out.
         if (until - now > 200) {
-            int64_t awaited = retrace_frame_at(until);
+            int64_t awaited = frame_at(until);
             check_frame(now, true);
             host_sleep_until(until, pc_input_serial());
             now = host_now_us();
             check_frame(now, true);
             // A host that woke after the pulse it slept for still reports
             // that retrace, once: its own sleep must not cost the game a frame.
-            answer = in_retrace_pulse(now) || (!answer && retrace_frame_at(now) == awaited) ? 1 : 0;
+            answer = in_pulse(now) || (!answer && frame_at(now) == awaited) ? 1 : 0;
         }
     }
     // A loop on the retrace is one of the game's own waits: a click that

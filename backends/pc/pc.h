@@ -29,6 +29,8 @@ void pc_quit();
 bool pc_quit_asked();
 // Counts every input, so a sleeping host can tell that something arrived.
 uint64_t pc_input_serial();
+// When the next retrace begins, after now (the PC's time, microseconds).
+int64_t pc_next_retrace(int64_t now_us);
 
 // What the PC shows, for hosts that draw it themselves and for tests.
 const uint8_t *pc_colour_table();  // 768 six-bit components

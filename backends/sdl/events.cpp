@@ -27,7 +27,7 @@ void pointer_at(int x, int y) {
         wake_game();
         if (ws->pointer_shown && !ws->pointer_moved) {
             ws->pointer_moved = true;
-            ws->pointer_due = next_retrace_after(now_us());
+            ws->pointer_due = pc_next_retrace(now_us());
         }
     }
     // The host's cursor shows only over the bars.

@@ -15,7 +15,6 @@
 #include <mutex>
 
 #include "desktop.h"
-#include "retrace.h"
 #include "window.h"
 
 desktop *const pc_host = new desktop;
@@ -94,9 +93,6 @@ void size_view() {
     ws->redraw_all = true;
     ws->send_all = true;
 }
-
-// The next retrace start, from the clock the game anchored.
-int64_t next_retrace_after(int64_t now) { return retrace_frame_start(retrace_frame_at(now) + 1); }
 
 namespace {
 

@@ -48,8 +48,6 @@ extern window_side *const ws;
 
 // window.cpp
 void size_view();
-// The next retrace start after now, on the PC's timeline.
-int64_t next_retrace_after(int64_t now);
 // Standard error to /dev/null and back: the libraries under SDL report every
 // driver they try and fail.
 int hush_stderr();

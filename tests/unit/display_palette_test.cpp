@@ -90,6 +90,34 @@ TEST(Retrace, WaitsReturnAtTheEdges) {
     EXPECT_EQ(vpc_now_us() / frame_us, first + 1);
 }
 
+// While the game waits for the player the display rests: the first retrace
+// looked for after a frame or more of it begins at once, and the frames run
+// on at 70 Hz from there. A shorter rest keeps the schedule.
+TEST(Retrace, ADisplayThatRestedBeginsItsNextRetraceAtOnce) {
+    start_pc();
+    auto wait_for_player = [](int64_t us) {
+        for (int64_t until = vpc_now_us() + us; vpc_now_us() < until;) mouse_buttons();
+    };
+    wait_retrace_end();
+    wait_for_player(5 * frame_us + 5000);
+    int64_t asked = vpc_now_us();
+    wait_retrace_start();
+    int64_t began = vpc_now_us();
+    EXPECT_LT(began - asked, 100);
+    wait_retrace_start();
+    EXPECT_NEAR(vpc_now_us() - began, frame_us, 40);
+
+    wait_retrace_end();
+    wait_for_player(2000);
+    wait_retrace_start();
+    EXPECT_NEAR(vpc_now_us() - began, 2 * frame_us, 40);
+
+    // Busy all along (a fade's wait_ms is no rest): the schedule holds.
+    wait_ms(50);
+    wait_retrace_start();
+    EXPECT_NEAR(vpc_now_us() - began, 6 * frame_us, 40);
+}
+
 TEST(ShowPicture, HidesAndShowsThePointerOnceAndLoadsThePalette) {
     for (int update = 0; update < 2; ++update) {
         start_pc();
