@@ -95,6 +95,7 @@ TEST(Retrace, WaitsReturnAtTheEdges) {
 // on at 70 Hz from there. A shorter rest keeps the schedule.
 TEST(Retrace, ADisplayThatRestedBeginsItsNextRetraceAtOnce) {
     start_pc();
+    auto near = [](int64_t a, int64_t b) { return a - b <= 40 && b - a <= 40; };
     auto wait_for_player = [](int64_t us) {
         for (int64_t until = vpc_now_us() + us; vpc_now_us() < until;) mouse_buttons();
     };
@@ -105,17 +106,17 @@ TEST(Retrace, ADisplayThatRestedBeginsItsNextRetraceAtOnce) {
     int64_t began = vpc_now_us();
     EXPECT_LT(began - asked, 100);
     wait_retrace_start();
-    EXPECT_NEAR(vpc_now_us() - began, frame_us, 40);
+    EXPECT_PRED2(near, vpc_now_us() - began, frame_us);
 
     wait_retrace_end();
     wait_for_player(2000);
     wait_retrace_start();
-    EXPECT_NEAR(vpc_now_us() - began, 2 * frame_us, 40);
+    EXPECT_PRED2(near, vpc_now_us() - began, 2 * frame_us);
 
     // Busy all along (a fade's wait_ms is no rest): the schedule holds.
     wait_ms(50);
     wait_retrace_start();
-    EXPECT_NEAR(vpc_now_us() - began, 6 * frame_us, 40);
+    EXPECT_PRED2(near, vpc_now_us() - began, 6 * frame_us);
 }
 
 TEST(ShowPicture, HidesAndShowsThePointerOnceAndLoadsThePalette) {
