@@ -440,8 +440,13 @@ async function main() {
     const pressed = await settled();
     check(pressed !== board, 'a click on the middle of the board changed nothing');
     const sweep = await tonesSince(tonesBefore);
-    check(sweep.length === 76 && sweep[0].hz === 200 && sweep[74].hz === 496 && sweep[75].hz === 0,
-      'no press sweep: ' + sweep.length + ' changes: ' + JSON.stringify(sweep.slice(0, 3).concat(sweep.slice(-3))));
+    if (!(sweep.length === 76 && sweep[0].hz === 200 && sweep[74].hz === 496 && sweep[75].hz === 0)) {
+      // What the game saw of the mouse lately tells a second press from a
+      // stray tone.
+      const seen = (await page.evaluate(() => pelmorix.recordText())).split('\n').filter((l) => !l.startsWith('#'));
+      check(false, 'no press sweep: ' + sweep.length + ' changes: ' +
+        JSON.stringify(sweep.slice(0, 3).concat(sweep.slice(-3))) + '; the game saw: ' + seen.slice(-8).join(' | '));
+    }
     // 75 steps of 2 ms on the PC's clock, however the page's timers fall,
     // and the sound placed as the clock says.
     const length = sweep[75].at - sweep[0].at;
