@@ -164,15 +164,15 @@ void scale_row(const uint8_t *row, const uint32_t *lookup, const axis_plan &acro
 }
 
 #if defined(__SSE2__)
-// A large span is written around the cache: the stores then need not first
-// fetch each line, which the X server read for the last frame and may still
-// hold in its own core's cache. Into pixels that another core reads after
-// every frame (the scaler benchmark's "shared" runs) streaming halves the
-// cost at every size; in the game under Xvfb a whole 1280 x 960 frame
-// (4.7 MiB) streamed costs 55-195 us less, while at 960 x 720 (2.6 MiB) the
-// two are even. Smaller spans, a board's changes, stay in the cache for the
-// server to read at once.
-constexpr size_t stream_bytes = 4 << 20;
+// A frame larger than the cache is written around it: the stores then need
+// not read each line in first. Below that it depends on the machine: into
+// pixels that another core reads after every frame (the scaler benchmark's
+// "shared" runs) streaming halves the cost at every size, but in the game
+// under Xvfb a whole 1280 x 960 frame streamed was 90 us cheaper on a quiet
+// machine and 130 us dearer while neighbours kept the memory busy, so
+// ordinary stores stay below about 12 MiB (on a machine with 32 MiB of
+// last-level cache).
+constexpr size_t stream_bytes = 12 << 20;
 
 template <bool stream>
 inline void put4(uint32_t *out, __m128i v) {

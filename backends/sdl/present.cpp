@@ -102,6 +102,7 @@ void present() {
     ws->presents[ws->redraw_all ? 1 : 0] += 1;
     ws->present_us[ws->redraw_all ? 1 : 0] += spent;
     ws->longest_present_us = std::max(ws->longest_present_us, spent);
+    if (ws->redraw_all) ++ws->whole_costs[std::min<int64_t>(spent / 10, 999)];
     ws->redraw_all = false;
 
     if (!ws->presented_once) {
@@ -144,5 +145,10 @@ void report_presents() {
         std::fprintf(stderr, "pelmorix: %lld %s presents, %lld us of CPU each on average\n",
                      static_cast<long long>(ws->presents[whole]), whole ? "whole" : "partial",
                      static_cast<long long>(ws->presents[whole] ? ws->present_us[whole] / ws->presents[whole] : 0));
+    if (ws->presents[1]) {
+        int64_t passed = 0, step = 0;
+        while (step < 999 && 2 * (passed + ws->whole_costs[step]) < ws->presents[1]) passed += ws->whole_costs[step++];
+        std::fprintf(stderr, "pelmorix: median whole present %lld us of CPU\n", static_cast<long long>(step * 10 + 5));
+    }
     std::fprintf(stderr, "pelmorix: longest present %lld us of CPU\n", static_cast<long long>(ws->longest_present_us));
 }

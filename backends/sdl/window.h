@@ -42,6 +42,9 @@ struct window_side {
     bool fullscreen = false;
     bool presented_once = false;
     int64_t presents[2] = {}, present_us[2] = {}, longest_present_us = 0;  // [0] partial, [1] whole
+    // Whole presents by their cost in steps of 10 us (the last holds the rest):
+    // the median is steadier than the mean on a busy machine.
+    uint32_t whole_costs[1000] = {};
 };
 
 extern window_side *const ws;

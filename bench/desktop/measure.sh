@@ -211,7 +211,7 @@ frames() {
     whole=$(sed -n 's/.*: \([0-9]*\) whole presents.*/\1/p' "$work/frames/stderr.txt")
     partial=$(sed -n 's/.*: \([0-9]*\) partial presents.*/\1/p' "$work/frames/stderr.txt")
     echo "== frames in a $size window"
-    grep -E "presents|longest" "$work/frames/stderr.txt" | sed 's/^pelmorix: /  /'
+    grep -E "presents|present [0-9]|longest" "$work/frames/stderr.txt" | sed 's/^pelmorix: /  /'
     echo "  the X server: $(((after - before) / 1000 / (whole + partial))) us of CPU a present"
 }
 frames 1280x1024             # the first window: 960 x 720
