@@ -109,6 +109,13 @@ var pelmorix = (function () {
   var rgba = new Uint32Array(256);
   var framePending = false;
   var firstFrameAt = null, firstPictureAt = null;  // ms after the navigation began
+  // What the canvas holds: the frame without the arrow, its colours, and
+  // where the arrow went over it. A mask of -1: nothing of this mode yet.
+  var drawn = new Uint8Array(64000);
+  var drawnColours = new Uint8Array(768);
+  var drawnMask = -1;
+  var drawnArrow = null;
+  var frameWords = new Uint32Array(frame.buffer), drawnWords = new Uint32Array(drawn.buffer);
 
   // The browser's own arrow never covers the driver's.
   canvas.style.cursor = 'none';
@@ -127,28 +134,71 @@ var pelmorix = (function () {
     askForFrame();
   };
 
+  function sameColours() {
+    for (var i = 0; i < 768; i++) if (colours[i] !== drawnColours[i]) return false;
+    return true;
+  }
+
+  // The part of the canvas to draw again, grown to take in a rectangle.
+  var dirty = { left: 320, top: 200, right: 0, bottom: 0 };
+  function touch(left, top, right, bottom) {
+    dirty.left = Math.min(dirty.left, Math.max(0, left));
+    dirty.top = Math.min(dirty.top, Math.max(0, top));
+    dirty.right = Math.max(dirty.right, Math.min(320, right));
+    dirty.bottom = Math.max(dirty.bottom, Math.min(200, bottom));
+  }
+
+  // Only what changed since the last drawing goes to the canvas: a new
+  // colour table redraws the whole picture, a frame the rows and columns
+  // it changed, and the arrow the square it left and the one it covers.
   function draw() {
     if (!graphics || !framed) return;
-    var i;
-    for (i = 0; i < 256; i++) {
-      var c = 3 * (i & mask);
-      var r = ((colours[c] & 63) * 255 + 31) / 63 | 0;
-      var g = ((colours[c + 1] & 63) * 255 + 31) / 63 | 0;
-      var b = ((colours[c + 2] & 63) * 255 + 31) / 63 | 0;
-      rgba[i] = (0xff000000 | (b << 16) | (g << 8) | r) >>> 0;
-    }
-    for (i = 0; i < 64000; i++) imageWords[i] = rgba[frame[i]];
-    // The arrow's tip at the mouse, clipped at the edges, as the driver
-    // draws it into the frame.
-    if (arrowShown && arrow) {
-      var left = live.x >> 1, top = live.y;
-      for (var row = 0; row < 16 && top + row < 200; row++)
-        for (var col = 0; col < 16 && left + col < 320; col++) {
-          var index = arrow[row * 16 + col];
-          if (index !== 255) imageWords[(top + row) * 320 + left + col] = rgba[index];
+    var i, x, y;
+    dirty.left = 320; dirty.top = 200; dirty.right = 0; dirty.bottom = 0;
+    if (mask !== drawnMask || !sameColours()) {
+      for (i = 0; i < 256; i++) {
+        var c = 3 * (i & mask);
+        var r = ((colours[c] & 63) * 255 + 31) / 63 | 0;
+        var g = ((colours[c + 1] & 63) * 255 + 31) / 63 | 0;
+        var b = ((colours[c + 2] & 63) * 255 + 31) / 63 | 0;
+        rgba[i] = (0xff000000 | (b << 16) | (g << 8) | r) >>> 0;
+      }
+      drawnColours.set(colours);
+      drawnMask = mask;
+      touch(0, 0, 320, 200);
+    } else {
+      // Four pixels a word, 80 words a row.
+      for (y = 0; y < 200; y++) {
+        var row = y * 80;
+        for (x = 0; x < 80; x++) {
+          if (frameWords[row + x] === drawnWords[row + x]) continue;
+          var last = 79;
+          while (frameWords[row + last] === drawnWords[row + last]) last--;
+          touch(4 * x, y, 4 * last + 4, y + 1);
+          break;
         }
+      }
+      if (drawnArrow) touch(drawnArrow.left, drawnArrow.top, drawnArrow.left + 16, drawnArrow.top + 16);
     }
-    context.putImageData(image, 0, 0);
+    var arrowAt = arrowShown && arrow ? { left: live.x >> 1, top: live.y } : null;
+    if (arrowAt) touch(arrowAt.left, arrowAt.top, arrowAt.left + 16, arrowAt.top + 16);
+    drawnArrow = arrowAt;
+    var left = dirty.left, top = dirty.top, right = dirty.right, bottom = dirty.bottom;
+    if (left < right && top < bottom) {
+      for (y = top; y < bottom; y++)
+        for (i = y * 320 + left; i < y * 320 + right; i++) imageWords[i] = rgba[frame[i]];
+      drawn.set(frame);
+      // The arrow's tip at the mouse, clipped at the edges, as the driver
+      // draws it into the frame.
+      if (arrowAt) {
+        for (y = 0; y < 16 && arrowAt.top + y < 200; y++)
+          for (x = 0; x < 16 && arrowAt.left + x < 320; x++) {
+            var index = arrow[y * 16 + x];
+            if (index !== 255) imageWords[(arrowAt.top + y) * 320 + arrowAt.left + x] = rgba[index];
+          }
+      }
+      context.putImageData(image, 0, 0, left, top, right - left, bottom - top);
+    }
     if (firstFrameAt === null) firstFrameAt = now();
     if (firstPictureAt === null && mask && colours.some(function (v) { return v; })) firstPictureAt = now();
   }
@@ -167,6 +217,8 @@ var pelmorix = (function () {
   P.setMode = function (isGraphics) {
     graphics = !!isGraphics;
     framed = false;
+    drawnMask = -1;
+    drawnArrow = null;
     // Like the BIOS mode switch, the text screen starts empty.
     textOutput.textContent = '';
     canvas.hidden = !graphics;

@@ -13,7 +13,9 @@ const buildDir = path.resolve(process.argv[2]);
 const idleSeconds = Number(process.argv[3] || 20);
 const where = process.argv[4] || 'menu';
 
-// CPU seconds used so far by every process of the browser (Linux).
+// CPU seconds used so far by every process of the browser (Linux), in all
+// and by kind: the browser, its GPU process, the page's renderer, the
+// renderer of Chromium's own interface (--top-chrome-webui), utilities.
 function browserCpuSeconds(rootPid) {
   const ticks = 100;  // USER_HZ
   const children = new Map();
@@ -22,17 +24,24 @@ function browserCpuSeconds(rootPid) {
     try {
       const stat = fs.readFileSync(`/proc/${entry}/stat`, 'utf8');
       const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
-      children.set(Number(entry), { parent: Number(fields[1]), cpu: Number(fields[11]) + Number(fields[12]) });
+      const cmdline = fs.readFileSync(`/proc/${entry}/cmdline`, 'utf8');
+      const type = /--type=([a-z-]+)/.exec(cmdline);
+      const kind = !type ? 'browser' : cmdline.includes('--top-chrome-webui') ? 'interface renderer' : type[1];
+      children.set(Number(entry), { parent: Number(fields[1]), cpu: Number(fields[11]) + Number(fields[12]), kind });
     } catch (e) { /* gone */ }
   }
+  const kinds = {};
   let total = 0;
   const walk = (pid) => {
     const p = children.get(pid);
-    if (p) total += p.cpu;
+    if (p) {
+      total += p.cpu;
+      kinds[p.kind] = (kinds[p.kind] || 0) + p.cpu / ticks;
+    }
     for (const [child, info] of children) if (info.parent === pid) walk(child);
   };
   walk(rootPid);
-  return total / ticks;
+  return { total: total / ticks, kinds };
 }
 
 // The browser's own process: the one whose command line carries the mark
@@ -86,12 +95,17 @@ async function main() {
   const metric = async (name) => (await session.send('Performance.getMetrics')).metrics.find((m) => m.name === name).value;
   const browserPid = findBrowser(`--pelmorix-measure=${process.pid}`);
   const task0 = await metric('TaskDuration');
-  const cpu0 = browserPid ? browserCpuSeconds(browserPid) : 0;
+  const cpu0 = browserPid ? browserCpuSeconds(browserPid) : null;
   const t0 = Date.now();
   await page.waitForTimeout(idleSeconds * 1000);
   const wall = (Date.now() - t0) / 1000;
   const task = (await metric('TaskDuration')) - task0;
-  const cpu = browserPid ? browserCpuSeconds(browserPid) - cpu0 : NaN;
+  const cpu1 = browserPid ? browserCpuSeconds(browserPid) : null;
+  const cpu = cpu1 ? cpu1.total - cpu0.total : NaN;
+  // Where it went: Chromium's interface renderer, for one, does work of its
+  // own some 30 s after the browser starts, whatever the page.
+  const kinds = cpu1 ? Object.keys(cpu1.kinds).sort().map((kind) =>
+    `${kind} ${(100 * (cpu1.kinds[kind] - (cpu0.kinds[kind] || 0)) / wall).toFixed(2)}`).join(', ') : '';
 
   const size = (name) => fs.statSync(path.join(buildDir, name)).size;
   const report = {
@@ -101,6 +115,7 @@ async function main() {
     [`idle ${where === 'board' ? 'flat board' : 'first menu'}: main thread busy (%)`]: +(100 * task / wall).toFixed(2),
     [`idle ${where === 'board' ? 'flat board' : 'first menu'}: all browser processes (% of one core)`]:
       +(100 * cpu / wall).toFixed(2),
+    'of which, by process (% of one core)': kinds,
     'pelmorix.wasm (bytes)': size('pelmorix.wasm'),
     'pelmorix.js (bytes)': size('pelmorix.js'),
     'pelmorix.data (bytes)': size('pelmorix.data'),

@@ -372,6 +372,9 @@ async function main() {
       await click(at.difficulty);
       await settled();
       difficulties.push(await valueCrop('difficulty'));
+      // Only the value changed: what the canvas redrew of it matches the frame.
+      check(await page.evaluate(() => window.__test.differsFromGame()) === 0,
+        `canvas and game frame differ after difficulty click ${i + 1}`);
     }
     check(new Set(difficulties.slice(0, 3)).size === 3, 'easy, medium and hard do not differ');
     check(difficulties[3] === difficulties[0], 'three clicks do not come back to easy');
