@@ -162,13 +162,14 @@ void note_input(uint64_t serial) {
 }
 
 // An idle loop sleeps until input, the clock's next second (when it reads the
-// clock) or a tenth of a second, and never past a frame that must go out.
+// clock) or the host's longest idle sleep, and never past a frame that must
+// go out.
 int64_t sleep_idle(int64_t now, uint64_t serial) {
     if (!pc->resting) {
         pc->resting = true;
         pc->rest_from = now;
     }
-    int64_t until = now + 100000;
+    int64_t until = now + pc->config.longest_idle_us;
     if (polled_clock(pc->gate)) until = std::min(until, (now / 1000000 + 1) * 1000000);
     check_frame(now, true);
     host_sleep_until(frame_due(now, until), serial);

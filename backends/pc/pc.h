@@ -12,6 +12,10 @@ struct pc_config {
     bool present_frames = false;  // the host wants host_present
     uint32_t clock_at_zero = 0;   // the calendar clock at the PC's time 0, in seconds
     std::string record_path;      // non-empty: write the session as a runner script there
+    // The longest an idle loop sleeps when neither input nor the clock's next
+    // second wakes it: how soon a host that cannot wake the game otherwise (a
+    // signal on the desktop) is answered.
+    int64_t longest_idle_us = 100000;
 };
 
 // Starts a fresh PC: buttons up, no keys, a black frame and colour table.

@@ -78,6 +78,10 @@ int main() {
     config.clock_at_zero = static_cast<uint32_t>(web_start_clock());
     // The session as the game sees it, for the page's "record" download.
     config.record_path = "/tmp/pelmorix-session.txt";
+    // Every input event wakes the page's game at once and nothing else can
+    // ask it to stop, so an idle loop need not look round ten times a second:
+    // each wake-up costs the browser more than the game's own work.
+    config.longest_idle_us = 1000000;
     pc_start(config);
     hand_over_arrow();
     run_game();

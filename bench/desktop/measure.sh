@@ -235,11 +235,13 @@ click 67 47     # the pattern family
 click 72 34     # its first kind: the score table
 click 160 100 3 # past the table: the board
 click 160 100   # a press: the sweep
-sleep 64        # the board's 60 seconds run out: the falling tones
+# The board's 60 seconds run out: the falling tones. Should the press have
+# lit the board, the next one's time runs out within the same wait.
+sleep 70
 click 160 100
 click 160 100
-click 296 193   # quit
-wait "$game_pid" || true
-game_pid=
+click 296 193   # quit; a series that reached the score table waits for a name
+for _ in $(seq 50); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
+stop
 python3 "$root/bench/desktop/analyse_speaker.py" "$work/sound.raw"
 rm -rf "$work"

@@ -115,6 +115,9 @@ async function main() {
     [`idle ${where === 'board' ? 'flat board' : 'first menu'}: main thread busy (%)`]: +(100 * task / wall).toFixed(2),
     [`idle ${where === 'board' ? 'flat board' : 'first menu'}: all browser processes (% of one core)`]:
       +(100 * cpu / wall).toFixed(2),
+    // Chromium's interface renderer is the browser's own, not the page's.
+    [`idle ${where === 'board' ? 'flat board' : 'first menu'}: without the interface renderer (% of one core)`]:
+      cpu1 ? +(100 * (cpu - ((cpu1.kinds['interface renderer'] || 0) - (cpu0.kinds['interface renderer'] || 0))) / wall).toFixed(2) : NaN,
     'of which, by process (% of one core)': kinds,
     'pelmorix.wasm (bytes)': size('pelmorix.wasm'),
     'pelmorix.js (bytes)': size('pelmorix.js'),
