@@ -1,5 +1,6 @@
 #include "command_line.h"
 
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -41,6 +42,14 @@ int parse_command_line(int argc, const char *const *argv, command_line &command)
             command.fullscreen = false;
         } else if (take_value(argc, argv, i, "--data", command.data_folder, command) ||
                    take_value(argc, argv, i, "--record", command.record_path, command)) {
+        } else if (std::string seconds; take_value(argc, argv, i, "--clock", seconds, command)) {
+            if (!command.error.empty()) break;
+            // Whole seconds that the 32-bit calendar clock can hold.
+            bool digits = seconds.size() <= 10 && seconds.find_first_not_of("0123456789") == std::string::npos;
+            unsigned long long value = digits ? std::strtoull(seconds.c_str(), nullptr, 10) : 0;
+            if (!digits || value > 0xffffffffULL) command.error = "option --clock needs whole seconds, 0 to 4294967295";
+            command.clock_given = true;
+            command.clock = static_cast<uint32_t>(value);
         } else if (arg[0] == '-') {
             command.error = std::string("unknown option ") + arg;
         } else {
@@ -58,6 +67,8 @@ const char *usage_text() {
            "  --window       start in a window (the default)\n"
            "  --data DIR     read pelmorix.img and pelmorix.pcs from DIR\n"
            "  --record FILE  writes the session as a runner script\n"
+           "  --clock SECONDS  starts the calendar clock at SECONDS, as the runner's\n"
+           "                 --clock does: the same boards as a replay of a record\n"
            "  --help         show this text and end\n"
            "  --version      show the version and end\n"
            "\n"

@@ -52,7 +52,7 @@ int main(int argc, char **argv) {
     }
     pc_config config;
     config.present_frames = true;
-    config.clock_at_zero = static_cast<uint32_t>(std::time(nullptr));
+    config.clock_at_zero = command.clock_given ? command.clock : static_cast<uint32_t>(std::time(nullptr));
     // The record goes where it was asked for, before the game moves into
     // its save folder.
     if (!command.record_path.empty()) {

@@ -194,7 +194,10 @@ def run_desktop(game, case, d):
     env = dict(os.environ, SDL_AUDIODRIVER="dummy")
     out = open(os.path.join(d, "stdout.txt"), "w")
     start = time.monotonic()
-    p = subprocess.Popen([game, "--record", "record.txt"], cwd=d, stdout=out, stderr=subprocess.STDOUT, env=env)
+    # The runner's clock, so the same boards: a press that lit a board of
+    # another seed would take the timeline elsewhere.
+    p = subprocess.Popen([game, "--record", "record.txt", "--clock", "1000000"], cwd=d, stdout=out,
+                         stderr=subprocess.STDOUT, env=env)
     window = find_window(p.pid)
     if window is None:
         p.kill()

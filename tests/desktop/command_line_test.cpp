@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <vector>
 
 #include "file_places.h"
@@ -27,6 +28,13 @@ TEST(command_line, options_are_read) {
     EXPECT_EQ(p.command.data_folder, "/opt/p");
     EXPECT_EQ(p.command.record_path, "run.txt");
     EXPECT_FALSE(p.command.help || p.command.version);
+    EXPECT_FALSE(p.command.clock_given);
+    for (const char *seconds : {"0", "1700000000", "4294967295"}) {
+        auto c = parse({"--clock", seconds});
+        ASSERT_EQ(c.result, 0) << seconds;
+        EXPECT_TRUE(c.command.clock_given);
+        EXPECT_EQ(c.command.clock, std::strtoul(seconds, nullptr, 10));
+    }
 
     // The last of --fullscreen and --window wins; a window is the default.
     EXPECT_FALSE(parse({}).command.fullscreen);
@@ -40,10 +48,18 @@ TEST(command_line, wrong_lines_give_one_line_of_error) {
         std::vector<const char *> args;
         const char *error;
     } cases[] = {
-        {{"--bogus"}, "unknown option --bogus"},      {{"-x"}, "unknown option -x"},
-        {{"--data"}, "option --data needs a value"},  {{"--record"}, "option --record needs a value"},
-        {{"--data="}, "option --data needs a value"}, {{"--datafoo"}, "unknown option --datafoo"},
-        {{"board"}, "unexpected argument board"},     {{"--window", "--nope", "--help"}, "unknown option --nope"},
+        {{"--bogus"}, "unknown option --bogus"},
+        {{"-x"}, "unknown option -x"},
+        {{"--data"}, "option --data needs a value"},
+        {{"--record"}, "option --record needs a value"},
+        {{"--data="}, "option --data needs a value"},
+        {{"--datafoo"}, "unknown option --datafoo"},
+        {{"board"}, "unexpected argument board"},
+        {{"--window", "--nope", "--help"}, "unknown option --nope"},
+        {{"--clock"}, "option --clock needs a value"},
+        {{"--clock", "4294967296"}, "option --clock needs whole seconds, 0 to 4294967295"},
+        {{"--clock=-1"}, "option --clock needs whole seconds, 0 to 4294967295"},
+        {{"--clock", "12s"}, "option --clock needs whole seconds, 0 to 4294967295"},
     };
     for (const auto &c : cases) {
         auto p = parse(c.args);
@@ -55,7 +71,8 @@ TEST(command_line, wrong_lines_give_one_line_of_error) {
 
 TEST(command_line, help_names_every_option) {
     std::string help = usage_text();
-    for (const char *option : {"--fullscreen", "--window", "--data DIR", "--record FILE", "--help", "--version"})
+    for (const char *option :
+         {"--fullscreen", "--window", "--data DIR", "--record FILE", "--clock SECONDS", "--help", "--version"})
         EXPECT_NE(help.find(option), std::string::npos) << option;
     EXPECT_NE(help.find("writes the session as a runner script"), std::string::npos);
 }

@@ -152,6 +152,11 @@ function act(actions) {
 
 async function runCase(browser, url, c) {
   const context = await browser.newContext({ viewport: { width: 1024, height: 768 } });
+  // The runner's calendar clock (1000000 s), so the same boards: a press that
+  // lit a board of another seed would take the timeline elsewhere.
+  await context.addInitScript(() => {
+    Date.now = () => 1000000000;
+  });
   const page = await context.newPage();
   await page.goto(url);
   await page.waitForFunction(() => window.pelmorix && pelmorix.clock() > 0, null, { timeout: 30000 });
