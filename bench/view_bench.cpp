@@ -19,44 +19,48 @@ namespace {
 using render_function = void (*)(const uint8_t *, const uint32_t *, const axis_plan &, const axis_plan &, int, int, int,
                                  int, uint8_t *, int);
 
+// A frame of random colours and a window_w x window_h window's pixels with
+// the picture area planned in it.
+struct view_setup {
+    std::vector<uint8_t> frame = std::vector<uint8_t>(64000);
+    uint32_t lookup[256];
+    view_rect r;
+    std::unique_ptr<axis_plan> across = std::make_unique<axis_plan>(), down = std::make_unique<axis_plan>();
+    int window_w;
+    std::vector<uint32_t> window;
+
+    view_setup(int w, int h) : r(picture_rect(w, h)), window_w(w), window(static_cast<size_t>(w) * h) {
+        std::mt19937 random(16);
+        for (auto &p : frame) p = static_cast<uint8_t>(random() % 16);
+        for (auto &c : lookup) c = static_cast<uint32_t>(random()) & 0xFFFFFFu;
+        plan_axis(320, r.w, *across);
+        plan_axis(200, r.h, *down);
+    }
+    void draw(render_function render) {
+        auto *origin = reinterpret_cast<uint8_t *>(window.data() + r.y * window_w + r.x);
+        render(frame.data(), lookup, *across, *down, 0, r.w, 0, r.h, origin, window_w * 4);
+    }
+    int64_t bytes_drawn() const { return static_cast<int64_t>(r.w) * r.h * 4; }
+};
+
 // The picture area of a window_w x window_h window, drawn whole each time
 // into a buffer as wide as the window.
 void view_frame(benchmark::State &state, render_function render, int window_w, int window_h) {
-    std::mt19937 random(16);
-    std::vector<uint8_t> frame(64000);
-    for (auto &p : frame) p = static_cast<uint8_t>(random() % 16);
-    uint32_t lookup[256];
-    for (auto &c : lookup) c = static_cast<uint32_t>(random()) & 0xFFFFFFu;
-    view_rect r = picture_rect(window_w, window_h);
-    auto across = std::make_unique<axis_plan>(), down = std::make_unique<axis_plan>();
-    plan_axis(320, r.w, *across);
-    plan_axis(200, r.h, *down);
-    std::vector<uint32_t> window(static_cast<size_t>(window_w) * window_h);
-    auto *origin = reinterpret_cast<uint8_t *>(window.data() + r.y * window_w + r.x);
+    view_setup v(window_w, window_h);
     for (auto _ : state) {
-        render(frame.data(), lookup, *across, *down, 0, r.w, 0, r.h, origin, window_w * 4);
-        benchmark::DoNotOptimize(window.data());
+        v.draw(render);
+        benchmark::DoNotOptimize(v.window.data());
         benchmark::ClobberMemory();
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * r.w * r.h * 4);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * v.bytes_drawn());
 }
 
 // The same, into pixels that another thread reads after every frame, as the
 // X server reads a window's shared image: the lines to write are then in the
 // other core's cache. Only the drawing is timed.
 void view_frame_shared(benchmark::State &state, render_function render, int window_w, int window_h) {
-    std::mt19937 random(16);
-    std::vector<uint8_t> frame(64000);
-    for (auto &p : frame) p = static_cast<uint8_t>(random() % 16);
-    uint32_t lookup[256];
-    for (auto &c : lookup) c = static_cast<uint32_t>(random()) & 0xFFFFFFu;
-    view_rect r = picture_rect(window_w, window_h);
-    auto across = std::make_unique<axis_plan>(), down = std::make_unique<axis_plan>();
-    plan_axis(320, r.w, *across);
-    plan_axis(200, r.h, *down);
-    const size_t bytes = static_cast<size_t>(window_w) * window_h * 4;
-    std::vector<uint32_t> window(bytes / 4), server(bytes / 4);
-    auto *origin = reinterpret_cast<uint8_t *>(window.data() + r.y * window_w + r.x);
+    view_setup v(window_w, window_h);
+    std::vector<uint32_t> server(v.window.size());
     std::mutex lock;
     std::condition_variable turn;
     int drawn = 0, read = 0;
@@ -66,14 +70,14 @@ void view_frame_shared(benchmark::State &state, render_function render, int wind
         for (;;) {
             turn.wait(hold, [&] { return done || drawn > read; });
             if (done) return;
-            std::memcpy(server.data(), window.data(), bytes);
+            std::memcpy(server.data(), v.window.data(), server.size() * 4);
             ++read;
             turn.notify_all();
         }
     });
     for (auto _ : state) {
         auto begin = std::chrono::steady_clock::now();
-        render(frame.data(), lookup, *across, *down, 0, r.w, 0, r.h, origin, window_w * 4);
+        v.draw(render);
         auto end = std::chrono::steady_clock::now();
         state.SetIterationTime(std::chrono::duration<double>(end - begin).count());
         std::unique_lock<std::mutex> hold(lock);
@@ -87,7 +91,7 @@ void view_frame_shared(benchmark::State &state, render_function render, int wind
     }
     turn.notify_all();
     reader.join();
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * r.w * r.h * 4);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * v.bytes_drawn());
 }
 
 BENCHMARK_CAPTURE(view_frame, reference_960x720, reference_render_view, 960, 720)->Unit(benchmark::kMicrosecond);

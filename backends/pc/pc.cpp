@@ -44,9 +44,9 @@ struct machine {
     uint32_t last_clock = 0;
     uint64_t input_seen = 0;
 
-    // While the game waits for the player the display rests, from rest_from.
-    int64_t rest_from = 0;
-    bool resting = false;
+    // While the game waits for the player the display rests: since when, or
+    // -1 while it runs.
+    int64_t resting_since = -1;
 
     // The last wait_ms: when it returned and when it was due.
     int64_t wait_returned = -1000000, wait_deadline = 0;
@@ -165,10 +165,7 @@ void note_input(uint64_t serial) {
 // clock) or the host's longest idle sleep, and never past a frame that must
 // go out.
 int64_t sleep_idle(int64_t now, uint64_t serial) {
-    if (!pc->resting) {
-        pc->resting = true;
-        pc->rest_from = now;
-    }
+    if (pc->resting_since < 0) pc->resting_since = now;
     int64_t until = now + pc->config.longest_idle_us;
     if (polled_clock(pc->gate)) until = std::min(until, (now / 1000000 + 1) * 1000000);
     check_frame(now, true);
@@ -261,10 +258,7 @@ void pc_quit() {
 bool pc_quit_asked() { return quit_flag.load(); }
 uint64_t pc_input_serial() { return input_serial.load(); }
 
-int64_t pc_next_retrace(int64_t now_us) {
-    int64_t origin = retrace_origin.load();
-    return origin + retrace_frame_start(retrace_frame_at(now_us - origin) + 1);
-}
+int64_t pc_next_retrace(int64_t now_us) { return bit_change(now_us, 0); }
 const uint8_t *pc_colour_table() { return pc->dac; }
 uint8_t pc_pixel_mask() { return pc->mask; }
 
@@ -320,9 +314,9 @@ int retrace_active() {
     // this look: a press shows at once, not up to a frame later. The frames
     // run on from there, so whatever the game paces by the retrace keeps its
     // length, and two retraces are never closer than a frame.
-    if (pc->resting) {
-        pc->resting = false;
-        if (frame_at(now) > frame_at(pc->rest_from)) retrace_origin = now + 1;
+    if (pc->resting_since >= 0) {
+        if (frame_at(now) > frame_at(pc->resting_since)) retrace_origin = now + 1;
+        pc->resting_since = -1;
     }
     int answer = in_pulse(now) ? 1 : 0;
     if (may_sleep(poll_retrace, answer == pc->last_retrace)) {

@@ -77,6 +77,16 @@ cpu_ns() {  # CPU time of every thread of process $1 (the game), in nanoseconds
     echo "$total"
 }
 
+# The CPU the game takes over the next 10 s: "N ms, P.PP % of a core".
+ten_seconds_of_cpu() {
+    local before after ms
+    before=$(cpu_ns)
+    sleep 10
+    after=$(cpu_ns)
+    ms=$(((after - before) / 1000000))
+    echo "$ms ms, $((ms / 100)).$(((ms / 10) % 10))$((ms % 10)) % of a core"
+}
+
 echo "== machine: $(nproc) cores, load average $(cut -d' ' -f1-3 /proc/loadavg), SDL $(pkg-config --modversion sdl2 2>/dev/null || echo '?')"
 echo "== start-up: time from exec to the first presented frame (9 runs)"
 times=()
@@ -101,13 +111,10 @@ idle() {  # $1: label, then the environment of the run
     fresh idle
     start idle "$@"
     sleep 16  # the logo, the title and the credits: about 13 s
-    local before after
-    before=$(cpu_ns)
-    sleep 10
-    after=$(cpu_ns)
-    local permille=$(((after - before) / 10000000))
+    local cpu
+    cpu=$(ten_seconds_of_cpu)
     echo "== idle in the first menu, $label"
-    echo "  CPU over 10 s: $(((after - before) / 1000000)) ms, $((permille / 10)).$((permille % 10)) % of a core"
+    echo "  CPU over 10 s: $cpu"
     grep -E '^(VmRSS|VmHWM|Threads)' /proc/"$game_pid"/status | sed 's/^/  /'
     stop
     grep -E "presents|longest" "$work/idle/stderr.txt" | sed 's/^pelmorix: /  /'
@@ -138,17 +145,13 @@ board() {
     picture_click "$family_x" "$family_y"
     picture_click "$kind_x" "$kind_y"
     picture_click 150 100 3  # past the score table
-    local window before after switches_before switches_after
+    local window cpu switches_before switches_after
     window=$(xdotool search --all --pid "$game_pid" --name '^Pelmorix$' | head -1)
     switches_before=$(cat /proc/"$game_pid"/task/*/status | awk '/^voluntary_ctxt/ {n += $2} END {print n}')
-    before=$(cpu_ns)
-    sleep 10
-    after=$(cpu_ns)
+    cpu=$(ten_seconds_of_cpu)
     switches_after=$(cat /proc/"$game_pid"/task/*/status | awk '/^voluntary_ctxt/ {n += $2} END {print n}')
-    local permille=$(((after - before) / 1000000))
     echo "== idle on a $label board, 10 s"
-    echo "  CPU: $permille ms, $((permille / 100)).$(((permille / 10) % 10))$((permille % 10)) % of a core;" \
-        "$(((switches_after - switches_before) / 10)) wake-ups a second"
+    echo "  CPU: $cpu; $(((switches_after - switches_before) / 10)) wake-ups a second"
     echo "== a press on a $label cell to the first changed pixels"
     read -r ww wh < <(xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: \([0-9]*\)x\([0-9]*\).*/\1 \2/p')
     "$work/press_latency" "$window" $((ww / 2)) $((wh * 110 / 200)) 45
@@ -169,14 +172,10 @@ peer() {
     (cd "$work" && exec env GDK_BACKEND=x11 GSK_RENDERER=cairo "$@" >/dev/null 2>&1) &
     game_pid=$!
     sleep 6
-    local before after
-    before=$(cpu_ns)
-    sleep 10
-    after=$(cpu_ns)
-    local permille=$(((after - before) / 1000000))
+    local cpu
+    cpu=$(ten_seconds_of_cpu)
     echo "== $label, idle 10 s"
-    echo "  CPU: $permille ms, $((permille / 100)).$(((permille / 10) % 10))$((permille % 10)) % of a core;" \
-        "$(grep VmRSS /proc/"$game_pid"/status | tr -s ' ')"
+    echo "  CPU: $cpu; $(grep VmRSS /proc/"$game_pid"/status | tr -s ' ')"
     stop
 }
 peer "Flip (sgt-puzzles)" /usr/games/sgt-flip

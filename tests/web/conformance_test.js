@@ -7,6 +7,7 @@ const fs = require('fs');
 const path = require('path');
 const { start } = require('./serve');
 const { launchChromium } = require('./browser');
+const { fixCalendar } = require('./harness');
 
 const buildDir = path.resolve(process.argv[2]);
 const table = fs.readFileSync(path.join(__dirname, '..', 'conformance', 'table.txt'), 'utf8');
@@ -152,11 +153,8 @@ function act(actions) {
 
 async function runCase(browser, url, c) {
   const context = await browser.newContext({ viewport: { width: 1024, height: 768 } });
-  // The runner's calendar clock (1000000 s), so the same boards: a press that
-  // lit a board of another seed would take the timeline elsewhere.
-  await context.addInitScript(() => {
-    Date.now = () => 1000000000;
-  });
+  // The runner's calendar clock, so the runner's boards.
+  await fixCalendar(context, 1000000);
   const page = await context.newPage();
   await page.goto(url);
   await page.waitForFunction(() => window.pelmorix && pelmorix.clock() > 0, null, { timeout: 30000 });

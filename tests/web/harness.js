@@ -42,6 +42,15 @@ async function waitFor(page, what, predicate, timeoutMs) {
   }
 }
 
+// The page's calendar clock stands at SECONDS in every page of the context.
+// The game seeds its generator from it when it starts, so every run plays
+// the same boards: on a board of another seed a test's press may light it.
+function fixCalendar(context, seconds) {
+  return context.addInitScript((ms) => {
+    Date.now = () => ms;
+  }, seconds * 1000);
+}
+
 // Runs the suite and ends with its count.
 function finish(main) {
   main()
@@ -57,4 +66,4 @@ function finish(main) {
     });
 }
 
-module.exports = { test, check, finish, afterFailure, waitFor };
+module.exports = { test, check, finish, afterFailure, waitFor, fixCalendar };

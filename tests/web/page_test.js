@@ -178,12 +178,9 @@ async function main() {
   const browser = await launchChromium(['--autoplay-policy=no-user-gesture-required']);
   const context = await browser.newContext({ viewport: VIEW });
   await context.addInitScript(pageHelpers, expected());
-  // The same calendar second at every load, so the same boards every run:
-  // the game seeds its generator from it when it starts, and a first board
-  // scrambled by the one press in its middle was lit by the test's own press.
-  await context.addInitScript(() => {
-    Date.now = () => 1700000000000;
-  });
+  // A first board scrambled by the one press in its middle was lit by the
+  // press of the flat-board test.
+  await harness.fixCalendar(context, 1700000000);
   const page = await context.newPage();
   const errors = [];
   page.on('pageerror', (e) => errors.push(e.message));
