@@ -45,6 +45,11 @@ int64_t now_us();
 std::chrono::steady_clock::time_point time_at(int64_t us);
 // Wakes the window thread for a request or a new frame.
 void wake_window();
+// From a signal's handler (it only writes to a file descriptor): the window
+// thread wakes and wakes the game. False from window_wakes_on_signal() when
+// the video driver gives no way to do that.
+void wake_window_from_signal();
+bool window_wakes_on_signal();
 // Wakes the game thread after input went to the PC.
 void wake_game();
 

@@ -29,9 +29,10 @@ void on_signal(int sig) {
         std::raise(sig);
         return;
     }
-    // Only the atomic flag here: the game notices it within a tenth of a
-    // second, however it sleeps.
+    // Only the atomic flag and a write to the window thread's wake-up here:
+    // that thread wakes the game, however it sleeps.
     pc_quit();
+    wake_window_from_signal();
 }
 
 }  // namespace
@@ -64,6 +65,10 @@ int main(int argc, char **argv) {
     host_data_places = places.looked;
     SDL_SetMainReady();
     if (!open_desktop(command.fullscreen)) return 1;
+    // An idle game sleeps until input or the clock's next second; a signal
+    // wakes it through the window thread. Where it cannot, the game looks
+    // for the end a few times a second.
+    config.longest_idle_us = window_wakes_on_signal() ? 1000000 : 100000;
     pc_start(config);
     struct sigaction action = {};
     action.sa_handler = on_signal;

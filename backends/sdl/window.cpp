@@ -15,6 +15,7 @@
 #include <mutex>
 
 #include "desktop.h"
+#include "pc.h"
 #include "window.h"
 
 desktop *const pc_host = new desktop;
@@ -49,6 +50,14 @@ void wake_window() {
     e.type = wake_event;
     SDL_PushEvent(&e);
 }
+
+void wake_window_from_signal() {
+    if (wake_fd < 0) return;
+    uint64_t one = 1;
+    (void)!write(wake_fd, &one, sizeof one);
+}
+
+bool window_wakes_on_signal() { return wake_fd >= 0; }
 
 void wake_game() {
     // Taking the lock orders this after a sleeping game's look at the input.
@@ -217,6 +226,7 @@ void wait_for_display(int timeout) {
 }  // namespace
 
 void run_window_thread() {
+    bool quit_passed_on = false;
     for (;;) {
         int timeout = -1;
         if (ws->pointer_moved) {
@@ -230,6 +240,12 @@ void run_window_thread() {
         } else if (timeout < 0 ? SDL_WaitEvent(&e) : SDL_WaitEventTimeout(&e, timeout)) {
             handle(e);
             while (SDL_PollEvent(&e)) handle(e);
+        }
+        // A signal's handler can only flag the end and wake this thread; the
+        // game may be asleep until its next input.
+        if (!quit_passed_on && pc_quit_asked()) {
+            quit_passed_on = true;
+            wake_game();
         }
         serve_request();
         present_if_due();

@@ -1,7 +1,8 @@
 // The desktop game in a real X server: the window opens at its first size,
 // the opening screens lead to the first menu as the archive draws it, the
 // picture keeps its 4:3 shape between black bars when the window changes,
-// and a click on quit, Esc on a board or SIGTERM ends the game in order.
+// and a click on quit, Esc on a board or a signal ends the game in order,
+// also while it sleeps.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -89,6 +90,27 @@ TEST(DesktopWindow, TermAndHangUpSignalsEndTheGameInOrder) {
         EXPECT_EQ(size_of(dir + "/pelmorix.dat"), 2192u) << sig;
         EXPECT_FALSE(file_text(dir + "/stdout.txt").empty()) << sig;
     }
+}
+
+// A game asleep in the first menu, waiting for the player, ends at once on
+// a signal: the signal wakes it instead of waiting for its next look round
+// (up to a second after the last input).
+TEST(DesktopWindow, ASignalEndsAGameAsleepInTheMenuAtOnce) {
+    if (!have_tools()) GTEST_SKIP() << "needs DISPLAY, xdotool and xwd";
+    std::string dir = fresh_dir();
+    pid_t pid = start_game(dir);
+    std::string window = find_window(pid);
+    ASSERT_FALSE(window.empty()) << file_text(dir + "/stderr.txt");
+    window_shot shot;
+    ASSERT_LT(wait_for_picture(window, dir, decode("choose.lbm"), 0, 40s, shot), 300);
+    // The pointer moves, the game answers and goes back to sleep.
+    ASSERT_EQ(std::system(("xdotool mousemove --window " + window + " 40 40").c_str()), 0);
+    std::this_thread::sleep_for(150ms);
+    auto sent = std::chrono::steady_clock::now();
+    kill(pid, SIGTERM);
+    EXPECT_EQ(wait_for_exit(pid, 20s), 0) << file_text(dir + "/stderr.txt");
+    EXPECT_LT(std::chrono::steady_clock::now() - sent, 600ms);
+    EXPECT_EQ(size_of(dir + "/pelmorix.dat"), 2192u);
 }
 
 TEST(DesktopWindow, WithoutADisplayItSaysSoInOneLine) {
