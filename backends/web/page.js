@@ -87,7 +87,9 @@ var pelmorix = (function () {
           turn().then(resolve);
           return;
         }
-        var timer = setTimeout(resolve, left);
+        // A timer's delay is whole milliseconds, cut short: rounded down it
+        // would wake the loop just before its second, only to sleep again.
+        var timer = setTimeout(resolve, Math.ceil(left));
         inputWaiters.push(function () {
           clearTimeout(timer);
           resolve();
@@ -178,10 +180,16 @@ var pelmorix = (function () {
           break;
         }
       }
-      if (drawnArrow) touch(drawnArrow.left, drawnArrow.top, drawnArrow.left + 16, drawnArrow.top + 16);
     }
+    // An arrow that stays where it was is on the canvas already: the
+    // countdown's tick then sends its digits alone, not a rectangle that
+    // takes in the arrow too.
     var arrowAt = arrowShown && arrow ? { left: live.x >> 1, top: live.y } : null;
-    if (arrowAt) touch(arrowAt.left, arrowAt.top, arrowAt.left + 16, arrowAt.top + 16);
+    var arrowStill = arrowAt && drawnArrow && arrowAt.left === drawnArrow.left && arrowAt.top === drawnArrow.top;
+    if (!arrowStill) {
+      if (drawnArrow) touch(drawnArrow.left, drawnArrow.top, drawnArrow.left + 16, drawnArrow.top + 16);
+      if (arrowAt) touch(arrowAt.left, arrowAt.top, arrowAt.left + 16, arrowAt.top + 16);
+    }
     drawnArrow = arrowAt;
     var left = dirty.left, top = dirty.top, right = dirty.right, bottom = dirty.bottom;
     if (left < right && top < bottom) {
