@@ -15,7 +15,12 @@ var pelmorix = (function () {
   var fullscreenButton = document.getElementById('fullscreen');
   var recordButton = document.getElementById('record');
   var RECORD_PATH = '/tmp/pelmorix-session.txt';  // what the PC writes of the session
-  var context = canvas.getContext('2d', { alpha: false });
+  // The picture goes to the compositor from here, as the canvas's own frames,
+  // without a frame of the whole page: asking the page for an animation
+  // frame, once a second for the countdown, cost the browser more than the
+  // drawing itself.
+  var surface = canvas.transferControlToOffscreen ? canvas.transferControlToOffscreen() : canvas;
+  var context = surface.getContext('2d', { alpha: false });
   var image = context.createImageData(320, 200);
   var imageWords = new Uint32Array(image.data.buffer);
 
@@ -211,12 +216,18 @@ var pelmorix = (function () {
     if (firstPictureAt === null && mask && colours.some(function (v) { return v; })) firstPictureAt = now();
   }
 
-  // Frames are asked for only when something changed, so a still screen
-  // costs the browser nothing.
+  // Drawn only when something changed, so a still screen costs the browser
+  // nothing; once the game gives up the thread, so that a frame changed
+  // several times meanwhile is drawn once. The canvas's own frames go out at
+  // most once a display frame whatever is drawn; a canvas of the page's own
+  // waits for the page's animation frame.
   function askForFrame() {
     if (framePending) return;
     framePending = true;
-    requestAnimationFrame(function () {
+    var later = surface !== canvas ? turn : function () {
+      return new Promise(function (resolve) { requestAnimationFrame(resolve); });
+    };
+    later().then(function () {
       framePending = false;
       draw();
     });
@@ -607,6 +618,11 @@ var pelmorix = (function () {
       mouse: [live.x, live.y],
       queuedEvents: events.length
     };
+  };
+
+  // What the canvas holds, as getImageData gives it.
+  P.canvasPixels = function (left, top, width, height) {
+    return context.getImageData(left, top, width, height).data;
   };
 
   // The frame the game handed over last: indices, six-bit colours, mask.
