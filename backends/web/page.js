@@ -15,7 +15,12 @@ var pelmorix = (function () {
   var fullscreenButton = document.getElementById('fullscreen');
   var recordButton = document.getElementById('record');
   var RECORD_PATH = '/tmp/pelmorix-session.txt';  // what the PC writes of the session
-  var context = canvas.getContext('2d', { alpha: false });
+  // The picture goes to the compositor from here, as the canvas's own frames,
+  // without a frame of the whole page: asking the page for an animation
+  // frame, once a second for the countdown, cost the browser more than the
+  // drawing itself.
+  var surface = canvas.transferControlToOffscreen ? canvas.transferControlToOffscreen() : canvas;
+  var context = surface.getContext('2d', { alpha: false });
   var image = context.createImageData(320, 200);
   var imageWords = new Uint32Array(image.data.buffer);
 
@@ -87,7 +92,9 @@ var pelmorix = (function () {
           turn().then(resolve);
           return;
         }
-        var timer = setTimeout(resolve, left);
+        // A timer's delay is whole milliseconds, cut short: rounded down it
+        // would wake the loop just before its second, only to sleep again.
+        var timer = setTimeout(resolve, Math.ceil(left));
         inputWaiters.push(function () {
           clearTimeout(timer);
           resolve();
@@ -178,10 +185,16 @@ var pelmorix = (function () {
           break;
         }
       }
-      if (drawnArrow) touch(drawnArrow.left, drawnArrow.top, drawnArrow.left + 16, drawnArrow.top + 16);
     }
+    // An arrow that stays where it was is on the canvas already: the
+    // countdown's tick then sends its digits alone, not a rectangle that
+    // takes in the arrow too.
     var arrowAt = arrowShown && arrow ? { left: live.x >> 1, top: live.y } : null;
-    if (arrowAt) touch(arrowAt.left, arrowAt.top, arrowAt.left + 16, arrowAt.top + 16);
+    var arrowStill = arrowAt && drawnArrow && arrowAt.left === drawnArrow.left && arrowAt.top === drawnArrow.top;
+    if (!arrowStill) {
+      if (drawnArrow) touch(drawnArrow.left, drawnArrow.top, drawnArrow.left + 16, drawnArrow.top + 16);
+      if (arrowAt) touch(arrowAt.left, arrowAt.top, arrowAt.left + 16, arrowAt.top + 16);
+    }
     drawnArrow = arrowAt;
     var left = dirty.left, top = dirty.top, right = dirty.right, bottom = dirty.bottom;
     if (left < right && top < bottom) {
@@ -203,12 +216,18 @@ var pelmorix = (function () {
     if (firstPictureAt === null && mask && colours.some(function (v) { return v; })) firstPictureAt = now();
   }
 
-  // Frames are asked for only when something changed, so a still screen
-  // costs the browser nothing.
+  // Drawn only when something changed, so a still screen costs the browser
+  // nothing; once the game gives up the thread, so that a frame changed
+  // several times meanwhile is drawn once. The canvas's own frames go out at
+  // most once a display frame whatever is drawn; a canvas of the page's own
+  // waits for the page's animation frame.
   function askForFrame() {
     if (framePending) return;
     framePending = true;
-    requestAnimationFrame(function () {
+    var later = surface !== canvas ? turn : function () {
+      return new Promise(function (resolve) { requestAnimationFrame(resolve); });
+    };
+    later().then(function () {
       framePending = false;
       draw();
     });
@@ -599,6 +618,11 @@ var pelmorix = (function () {
       mouse: [live.x, live.y],
       queuedEvents: events.length
     };
+  };
+
+  // What the canvas holds, as getImageData gives it.
+  P.canvasPixels = function (left, top, width, height) {
+    return context.getImageData(left, top, width, height).data;
   };
 
   // The frame the game handed over last: indices, six-bit colours, mask.

@@ -51,6 +51,41 @@ function fixCalendar(context, seconds) {
   }, seconds * 1000);
 }
 
+// A screenshot's pixels: an 8-bit RGB or RGBA PNG, not interlaced, as the
+// browser takes it; { width, height, rgba }.
+function decodePng(png) {
+  const zlib = require('zlib');
+  const width = png.readUInt32BE(16), height = png.readUInt32BE(20);
+  const depth = png[24], type = png[25], interlaced = png[28];
+  if (depth !== 8 || (type !== 2 && type !== 6) || interlaced) throw new Error('an unexpected PNG');
+  const chunks = [];
+  for (let at = 8; at < png.length;) {
+    const length = png.readUInt32BE(at);
+    if (png.toString('latin1', at + 4, at + 8) === 'IDAT') chunks.push(png.subarray(at + 8, at + 8 + length));
+    at += 12 + length;
+  }
+  const raw = zlib.inflateSync(Buffer.concat(chunks));
+  const channels = type === 6 ? 4 : 3, stride = width * channels;
+  const rows = Buffer.alloc(height * stride);
+  const paeth = (a, b, c) => {
+    const p = a + b - c, pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c);
+    return pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+  };
+  for (let y = 0; y < height; y++) {
+    const filter = raw[y * (stride + 1)], line = y * (stride + 1) + 1, out = y * stride;
+    for (let i = 0; i < stride; i++) {
+      const a = i >= channels ? rows[out + i - channels] : 0;
+      const b = y ? rows[out - stride + i] : 0;
+      const c = y && i >= channels ? rows[out - stride + i - channels] : 0;
+      const predict = [0, a, b, (a + b) >> 1, paeth(a, b, c)][filter];
+      rows[out + i] = (raw[line + i] + predict) & 255;
+    }
+  }
+  const rgba = Buffer.alloc(width * height * 4, 255);
+  for (let i = 0; i < width * height; i++) rows.copy(rgba, i * 4, i * channels, i * channels + 3);
+  return { width, height, rgba };
+}
+
 // Runs the suite and ends with its count.
 function finish(main) {
   main()
@@ -66,4 +101,4 @@ function finish(main) {
     });
 }
 
-module.exports = { test, check, finish, afterFailure, waitFor, fixCalendar };
+module.exports = { test, check, finish, afterFailure, waitFor, fixCalendar, decodePng };

@@ -2,16 +2,29 @@
 // navigation, the CPU the first menu (or a flat board of the first kind,
 // timer on) takes while nobody plays, and the sizes of the files a browser
 // fetches.
-//   node measure.js BUILD_DIR [IDLE_SECONDS] [menu|board]
+//   node measure.js BUILD_DIR [IDLE_SECONDS] [menu|board] [--steady[=SECONDS]] [--steady-after=AFTER]
+// With --steady a second window of SECONDS (IDLE_SECONDS unless given)
+// follows, begun no sooner than AFTER seconds (45 unless given) after the
+// browser started: Chromium's own start-up work (its interface renderer's
+// garbage collection and the browser's own chores some 30 s after the start,
+// whatever the page) has passed by then, and what remains is the page's.
 'use strict';
 const fs = require('fs');
 const path = require('path');
 const { start } = require('./serve');
 const { launchChromium } = require('./browser');
 
-const buildDir = path.resolve(process.argv[2]);
-const idleSeconds = Number(process.argv[3] || 20);
-const where = process.argv[4] || 'menu';
+const flags = process.argv.slice(2).filter((a) => a.startsWith('--'));
+const args = process.argv.slice(2).filter((a) => !a.startsWith('--'));
+const buildDir = path.resolve(args[0]);
+const idleSeconds = Number(args[1] || 20);
+const where = args[2] || 'menu';
+const flag = (name) => {
+  const f = flags.find((a) => a === name || a.startsWith(name + '='));
+  return f === undefined ? null : f.slice(name.length + 1);
+};
+const steadySeconds = flag('--steady') === null ? null : Number(flag('--steady') || idleSeconds);
+const steadyAfter = Number(flag('--steady-after') || 45);
 
 // CPU seconds used so far by every process of the browser (Linux), in all
 // and by kind: the browser, its GPU process, the page's renderer, the
@@ -63,6 +76,7 @@ function findBrowser(mark) {
 async function main() {
   const server = await start(buildDir, 0);
   const url = `http://127.0.0.1:${server.address().port}/`;
+  const launchedAt = Date.now();
   const browser = await launchChromium([`--pelmorix-measure=${process.pid}`]);
   const page = await browser.newPage({ viewport: { width: 1024, height: 768 } });
   await page.goto(url);
@@ -94,36 +108,58 @@ async function main() {
   await session.send('Performance.enable');
   const metric = async (name) => (await session.send('Performance.getMetrics')).metrics.find((m) => m.name === name).value;
   const browserPid = findBrowser(`--pelmorix-measure=${process.pid}`);
-  const task0 = await metric('TaskDuration');
-  const cpu0 = browserPid ? browserCpuSeconds(browserPid) : null;
-  const t0 = Date.now();
-  await page.waitForTimeout(idleSeconds * 1000);
-  const wall = (Date.now() - t0) / 1000;
-  const task = (await metric('TaskDuration')) - task0;
-  const cpu1 = browserPid ? browserCpuSeconds(browserPid) : null;
-  const cpu = cpu1 ? cpu1.total - cpu0.total : NaN;
-  // Where it went: Chromium's interface renderer, for one, does work of its
-  // own some 30 s after the browser starts, whatever the page.
-  const kinds = cpu1 ? Object.keys(cpu1.kinds).sort().map((kind) =>
-    `${kind} ${(100 * (cpu1.kinds[kind] - (cpu0.kinds[kind] || 0)) / wall).toFixed(2)}`).join(', ') : '';
+  // One counted window: the main thread's busy share, all processes, all
+  // but the interface renderer, and each kind of process.
+  const idleWindow = async (seconds) => {
+    const task0 = await metric('TaskDuration');
+    const cpu0 = browserPid ? browserCpuSeconds(browserPid) : null;
+    const t0 = Date.now();
+    await page.waitForTimeout(seconds * 1000);
+    const wall = (Date.now() - t0) / 1000;
+    const task = (await metric('TaskDuration')) - task0;
+    const cpu1 = browserPid ? browserCpuSeconds(browserPid) : null;
+    const cpu = cpu1 ? cpu1.total - cpu0.total : NaN;
+    const of = (kind) => cpu1 ? (cpu1.kinds[kind] || 0) - (cpu0.kinds[kind] || 0) : NaN;
+    return {
+      began: (t0 - launchedAt) / 1000,
+      main: +(100 * task / wall).toFixed(2),
+      all: +(100 * cpu / wall).toFixed(2),
+      // Chromium's interface renderer is the browser's own, not the page's.
+      withoutInterface: +(100 * (cpu - of('interface renderer')) / wall).toFixed(2),
+      kinds: cpu1 ? Object.keys(cpu1.kinds).sort().map((kind) => `${kind} ${(100 * of(kind) / wall).toFixed(2)}`).join(', ') : ''
+    };
+  };
+  const first = await idleWindow(idleSeconds);
+  // The first window, some 26 s after the start on a board, takes in the
+  // browser's own work of about 30 s after it; a steady one begins later.
+  let steady = null;
+  if (steadySeconds !== null) {
+    await page.waitForTimeout(Math.max(0, launchedAt + steadyAfter * 1000 - Date.now()));
+    steady = await idleWindow(steadySeconds);
+  }
 
+  const idle = where === 'board' ? 'flat board' : 'first menu';
   const size = (name) => fs.statSync(path.join(buildDir, name)).size;
   const report = {
     'first frame drawn (ms after navigation)': Math.round(load.firstFrameAt),
     'first picture lit (ms after navigation)': Math.round(load.firstPictureAt),
     'load event (ms after navigation)': Math.round(load.loaded),
-    [`idle ${where === 'board' ? 'flat board' : 'first menu'}: main thread busy (%)`]: +(100 * task / wall).toFixed(2),
-    [`idle ${where === 'board' ? 'flat board' : 'first menu'}: all browser processes (% of one core)`]:
-      +(100 * cpu / wall).toFixed(2),
-    // Chromium's interface renderer is the browser's own, not the page's.
-    [`idle ${where === 'board' ? 'flat board' : 'first menu'}: without the interface renderer (% of one core)`]:
-      cpu1 ? +(100 * (cpu - ((cpu1.kinds['interface renderer'] || 0) - (cpu0.kinds['interface renderer'] || 0))) / wall).toFixed(2) : NaN,
-    'of which, by process (% of one core)': kinds,
+    [`idle ${idle}: main thread busy (%)`]: first.main,
+    [`idle ${idle}: all browser processes (% of one core)`]: first.all,
+    [`idle ${idle}: without the interface renderer (% of one core)`]: first.withoutInterface,
+    'of which, by process (% of one core)': first.kinds,
     'pelmorix.wasm (bytes)': size('pelmorix.wasm'),
     'pelmorix.js (bytes)': size('pelmorix.js'),
     'pelmorix.data (bytes)': size('pelmorix.data'),
     'index.html (bytes)': size('index.html')
   };
+  if (steady) {
+    const from = `steady, idle ${idle} for ${steadySeconds} s from ${steady.began.toFixed(0)} s after the browser started`;
+    report[`${from}: main thread busy (%)`] = steady.main;
+    report[`${from}: all browser processes (% of one core)`] = steady.all;
+    report[`${from}: without the interface renderer (% of one core)`] = steady.withoutInterface;
+    report['steady, of which, by process (% of one core)'] = steady.kinds;
+  }
   for (const [k, v] of Object.entries(report)) console.log(`${k}: ${v}`);
   if (process.env.PELMORIX_MEASURE_SHOT) await page.screenshot({ path: process.env.PELMORIX_MEASURE_SHOT });
   await browser.close();

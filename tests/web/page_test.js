@@ -70,10 +70,9 @@ function pageHelpers(pictures) {
     decoded[name] = { pixels, palette: pictures[name].palette };
   }
   const eight = (v) => ((v & 63) * 255 + 31) / 63 | 0;
-  const canvasPixels = () => {
-    const canvas = document.getElementById('screen');
-    return canvas.getContext('2d').getImageData(0, 0, 320, 200).data;
-  };
+  // Until the page's script is in, the canvas holds nothing.
+  const canvasPixels = () =>
+    typeof pelmorix === 'undefined' ? new Uint8ClampedArray(256000) : pelmorix.canvasPixels(0, 0, 320, 200);
   // Whether pixel i lies under the driver's arrow (16 x 16, its tip at the mouse).
   const underArrow = () => {
     // The page's script loads once its data is in: until then, no arrow.
@@ -307,7 +306,7 @@ async function main() {
     // colour 15, through the colour table and mask of the frame.
     const pixels = await page.evaluate(() => {
       const frame = pelmorix.frame();
-      const shown = document.getElementById('screen').getContext('2d').getImageData(160, 100, 16, 16).data;
+      const shown = pelmorix.canvasPixels(160, 100, 16, 16);
       const eight = (v) => ((v & 63) * 255 + 31) / 63 | 0;
       const colour = (index) => [0, 1, 2].map((k) => eight(frame.colours[3 * (index & frame.mask) + k])).join();
       const at = (x, y) => Array.from(shown.slice(4 * (y * 16 + x), 4 * (y * 16 + x) + 3)).join();
@@ -318,6 +317,24 @@ async function main() {
       pixels.tail === pixels.white, 'no arrow at the mouse: ' + JSON.stringify(pixels));
     check(await page.evaluate(() => window.__test.differsFromGame(true)) > 0, 'the arrow leaves the frame as it is');
     check(await page.evaluate(() => window.__test.differsFromGame()) === 0, 'canvas and game frame differ');
+    // The screen shows what the canvas holds, arrow and all: each of its
+    // pixels, scaled up, sampled at the middle of its square.
+    const held = await page.evaluate(() => {
+      const r = document.getElementById('screen').getBoundingClientRect();
+      return { left: r.left, top: r.top, width: r.width, height: r.height,
+        pixels: Array.from(pelmorix.canvasPixels(0, 0, 320, 200)) };
+    });
+    const screen = harness.decodePng(await page.screenshot());
+    let unlike = 0;
+    for (let y = 0; y < 200; y++)
+      for (let x = 0; x < 320; x++) {
+        const sx = Math.floor(held.left + (x + 0.5) * held.width / 320);
+        const sy = Math.floor(held.top + (y + 0.5) * held.height / 200);
+        const s = 4 * (sy * screen.width + sx), c = 4 * (y * 320 + x);
+        if (screen.rgba[s] !== held.pixels[c] || screen.rgba[s + 1] !== held.pixels[c + 1] ||
+          screen.rgba[s + 2] !== held.pixels[c + 2]) unlike++;
+      }
+    check(unlike === 0, `${unlike} pixels on the screen differ from the canvas`);
     // Moved away, the frame shows again where it was.
     const before = await crop(160, 100, 16, 16);
     const [fx, fy] = await client(20, 20);
