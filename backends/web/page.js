@@ -19,7 +19,10 @@ var pelmorix = (function () {
   // without a frame of the whole page: asking the page for an animation
   // frame, once a second for the countdown, cost the browser more than the
   // drawing itself.
-  var surface = canvas.transferControlToOffscreen ? canvas.transferControlToOffscreen() : canvas;
+  // Only where the surface can draw in 2-D: once handed over, the canvas
+  // cannot take a context of its own again.
+  var surface = canvas.transferControlToOffscreen && typeof OffscreenCanvasRenderingContext2D === 'function' ?
+    canvas.transferControlToOffscreen() : canvas;
   var context = surface.getContext('2d', { alpha: false });
   var image = context.createImageData(320, 200);
   var imageWords = new Uint32Array(image.data.buffer);
