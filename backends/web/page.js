@@ -222,18 +222,26 @@ var pelmorix = (function () {
   // Drawn only when something changed, so a still screen costs the browser
   // nothing; once the game gives up the thread, so that a frame changed
   // several times meanwhile is drawn once. The canvas's own frames go out at
-  // most once a display frame whatever is drawn; a canvas of the page's own
-  // waits for the page's animation frame.
+  // most once a display frame whatever is drawn, so the surface is drawn no
+  // more often than the animation frames came (the game draws at 70 Hz in
+  // a fade). A canvas of the page's own waits for the page's animation frame.
+  var FRAME_MS = 1000 / 60;
+  var lastDrawAt = -Infinity;
   function askForFrame() {
     if (framePending) return;
     framePending = true;
-    var later = surface !== canvas ? turn : function () {
-      return new Promise(function (resolve) { requestAnimationFrame(resolve); });
-    };
-    later().then(function () {
+    var run = function () {
       framePending = false;
+      lastDrawAt = now();
       draw();
-    });
+    };
+    if (surface === canvas) {
+      requestAnimationFrame(run);
+      return;
+    }
+    var wait = lastDrawAt + FRAME_MS - now();
+    if (wait > 0) setTimeout(run, wait);
+    else turn().then(run);
   }
 
   P.setMode = function (isGraphics) {
