@@ -15,15 +15,7 @@ var pelmorix = (function () {
   var fullscreenButton = document.getElementById('fullscreen');
   var recordButton = document.getElementById('record');
   var RECORD_PATH = '/tmp/pelmorix-session.txt';  // what the PC writes of the session
-  // The picture goes to the compositor from here, as the canvas's own frames,
-  // without a frame of the whole page: asking the page for an animation
-  // frame, once a second for the countdown, cost the browser more than the
-  // drawing itself.
-  // Only where the surface can draw in 2-D: once handed over, the canvas
-  // cannot take a context of its own again.
-  var surface = canvas.transferControlToOffscreen && typeof OffscreenCanvasRenderingContext2D === 'function' ?
-    canvas.transferControlToOffscreen() : canvas;
-  var context = surface.getContext('2d', { alpha: false });
+  var context = canvas.getContext('2d', { alpha: false });
   var image = context.createImageData(320, 200);
   var imageWords = new Uint32Array(image.data.buffer);
 
@@ -219,29 +211,15 @@ var pelmorix = (function () {
     if (firstPictureAt === null && mask && colours.some(function (v) { return v; })) firstPictureAt = now();
   }
 
-  // Drawn only when something changed, so a still screen costs the browser
-  // nothing; once the game gives up the thread, so that a frame changed
-  // several times meanwhile is drawn once. The canvas's own frames go out at
-  // most once a display frame whatever is drawn, so the surface is drawn no
-  // more often than the animation frames came (the game draws at 70 Hz in
-  // a fade). A canvas of the page's own waits for the page's animation frame.
-  var FRAME_MS = 1000 / 60;
-  var lastDrawAt = -Infinity;
+  // Frames are asked for only when something changed, so a still screen
+  // costs the browser nothing.
   function askForFrame() {
     if (framePending) return;
     framePending = true;
-    var run = function () {
+    requestAnimationFrame(function () {
       framePending = false;
-      lastDrawAt = now();
       draw();
-    };
-    if (surface === canvas) {
-      requestAnimationFrame(run);
-      return;
-    }
-    var wait = lastDrawAt + FRAME_MS - now();
-    if (wait > 0) setTimeout(run, wait);
-    else turn().then(run);
+    });
   }
 
   P.setMode = function (isGraphics) {
