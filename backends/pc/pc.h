@@ -13,8 +13,8 @@ struct pc_config {
     uint32_t clock_at_zero = 0;   // the calendar clock at the PC's time 0, in seconds
     std::string record_path;      // non-empty: write the session as a runner script there
     // The longest an idle loop sleeps when neither input nor the clock's next
-    // second wakes it: how soon a host that cannot wake the game otherwise (a
-    // signal on the desktop) is answered.
+    // second wakes it: how soon a host answers what cannot wake the game (a
+    // signal, on a desktop whose window thread cannot be woken from one).
     int64_t longest_idle_us = 100000;
 };
 

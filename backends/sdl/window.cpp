@@ -41,21 +41,24 @@ namespace {
 int display_fd = -1, wake_fd = -1;
 }
 
+namespace {
+
+// Only a write to a file descriptor: safe in a signal's handler too.
+bool poke_window() {
+    uint64_t one = 1;
+    return wake_fd >= 0 && write(wake_fd, &one, sizeof one) == sizeof one;
+}
+
+}  // namespace
+
 void wake_window() {
-    if (wake_fd >= 0) {
-        uint64_t one = 1;
-        if (write(wake_fd, &one, sizeof one) == sizeof one) return;
-    }
+    if (poke_window()) return;
     SDL_Event e{};
     e.type = wake_event;
     SDL_PushEvent(&e);
 }
 
-void wake_window_from_signal() {
-    if (wake_fd < 0) return;
-    uint64_t one = 1;
-    (void)!write(wake_fd, &one, sizeof one);
-}
+void wake_window_from_signal() { poke_window(); }
 
 bool window_wakes_on_signal() { return wake_fd >= 0; }
 

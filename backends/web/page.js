@@ -609,11 +609,6 @@ var pelmorix = (function () {
     };
   };
 
-  // What the canvas holds, as getImageData gives it.
-  P.canvasPixels = function (left, top, width, height) {
-    return context.getImageData(left, top, width, height).data;
-  };
-
   // The frame the game handed over last: indices, six-bit colours, mask.
   P.frame = function () {
     if (!framed) return null;

@@ -27,6 +27,23 @@ using namespace std::chrono_literals;
 
 namespace {
 
+// A fresh game, its window and the first menu on it, after the opening
+// screens (the logo fade, the title and the credits: about 13 seconds).
+struct game_in_menu {
+    std::string dir, window;
+    pid_t pid = -1;
+    window_shot shot;
+};
+
+void start_in_first_menu(game_in_menu &game) {
+    game.dir = fresh_dir();
+    game.pid = start_game(game.dir);
+    game.window = find_window(game.pid);
+    ASSERT_FALSE(game.window.empty()) << file_text(game.dir + "/stderr.txt");
+    ASSERT_LT(wait_for_picture(game.window, game.dir, decode("choose.lbm"), 0, 40s, game.shot), 300)
+        << "the first menu did not show";
+}
+
 TEST(DesktopWindow, OpeningLeadsToTheFirstMenuAndQuitSaves) {
     if (!have_tools()) GTEST_SKIP() << "needs DISPLAY, xdotool and xwd";
     std::string dir = fresh_dir();
@@ -60,12 +77,9 @@ TEST(DesktopWindow, OpeningLeadsToTheFirstMenuAndQuitSaves) {
 
 TEST(DesktopWindow, EscapeOnABoardEndsTheGame) {
     if (!have_tools()) GTEST_SKIP() << "needs DISPLAY, xdotool and xwd";
-    std::string dir = fresh_dir();
-    pid_t pid = start_game(dir);
-    std::string window = find_window(pid);
-    ASSERT_FALSE(window.empty()) << file_text(dir + "/stderr.txt");
-    window_shot shot;
-    ASSERT_LT(wait_for_picture(window, dir, decode("choose.lbm"), 0, 40s, shot), 300);
+    game_in_menu game;
+    ASSERT_NO_FATAL_FAILURE(start_in_first_menu(game));
+    auto &[dir, window, pid, shot] = game;
     click_picture(window, shot, 67, 47);  // the pattern family
     std::this_thread::sleep_for(1500ms);
     click_picture(window, shot, 72, 34);  // its first kind: the score table
@@ -97,12 +111,9 @@ TEST(DesktopWindow, TermAndHangUpSignalsEndTheGameInOrder) {
 // (up to a second after the last input).
 TEST(DesktopWindow, ASignalEndsAGameAsleepInTheMenuAtOnce) {
     if (!have_tools()) GTEST_SKIP() << "needs DISPLAY, xdotool and xwd";
-    std::string dir = fresh_dir();
-    pid_t pid = start_game(dir);
-    std::string window = find_window(pid);
-    ASSERT_FALSE(window.empty()) << file_text(dir + "/stderr.txt");
-    window_shot shot;
-    ASSERT_LT(wait_for_picture(window, dir, decode("choose.lbm"), 0, 40s, shot), 300);
+    game_in_menu game;
+    ASSERT_NO_FATAL_FAILURE(start_in_first_menu(game));
+    auto &[dir, window, pid, shot] = game;
     // The pointer moves, the game answers and goes back to sleep.
     ASSERT_EQ(std::system(("xdotool mousemove --window " + window + " 40 40").c_str()), 0);
     std::this_thread::sleep_for(150ms);

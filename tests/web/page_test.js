@@ -70,9 +70,10 @@ function pageHelpers(pictures) {
     decoded[name] = { pixels, palette: pictures[name].palette };
   }
   const eight = (v) => ((v & 63) * 255 + 31) / 63 | 0;
-  // Until the page's script is in, the canvas holds nothing.
-  const canvasPixels = () =>
-    typeof pelmorix === 'undefined' ? new Uint8ClampedArray(256000) : pelmorix.canvasPixels(0, 0, 320, 200);
+  const canvasPixels = () => {
+    const canvas = document.getElementById('screen');
+    return canvas.getContext('2d').getImageData(0, 0, 320, 200).data;
+  };
   // Whether pixel i lies under the driver's arrow (16 x 16, its tip at the mouse).
   const underArrow = () => {
     // The page's script loads once its data is in: until then, no arrow.
@@ -306,7 +307,7 @@ async function main() {
     // colour 15, through the colour table and mask of the frame.
     const pixels = await page.evaluate(() => {
       const frame = pelmorix.frame();
-      const shown = pelmorix.canvasPixels(160, 100, 16, 16);
+      const shown = document.getElementById('screen').getContext('2d').getImageData(160, 100, 16, 16).data;
       const eight = (v) => ((v & 63) * 255 + 31) / 63 | 0;
       const colour = (index) => [0, 1, 2].map((k) => eight(frame.colours[3 * (index & frame.mask) + k])).join();
       const at = (x, y) => Array.from(shown.slice(4 * (y * 16 + x), 4 * (y * 16 + x) + 3)).join();
@@ -320,9 +321,9 @@ async function main() {
     // The screen shows what the canvas holds, arrow and all: each of its
     // pixels, scaled up, sampled at the middle of its square.
     const held = await page.evaluate(() => {
-      const r = document.getElementById('screen').getBoundingClientRect();
+      const canvas = document.getElementById('screen'), r = canvas.getBoundingClientRect();
       return { left: r.left, top: r.top, width: r.width, height: r.height,
-        pixels: Array.from(pelmorix.canvasPixels(0, 0, 320, 200)) };
+        pixels: Array.from(canvas.getContext('2d').getImageData(0, 0, 320, 200).data) };
     });
     const screen = harness.decodePng(await page.screenshot());
     let unlike = 0;
