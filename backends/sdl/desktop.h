@@ -34,6 +34,7 @@ struct desktop {
     std::mutex tone_lock;
     std::vector<tone_change> tones;
     std::atomic<bool> audio_running{false};
+    std::atomic<bool> audio_resting{false};  // closed after a silence; a tone opens it
 };
 
 // Never destroyed: the game thread may still wait on it while the program ends.
@@ -52,6 +53,8 @@ void wake_window_from_signal();
 bool window_wakes_on_signal();
 // Wakes the game thread after input went to the PC.
 void wake_game();
+// Wakes the sound device's keeper: a tone for a resting device.
+void wake_audio();
 
 // Connects to the display and makes the (still hidden) window; false with a
 // message on standard error when there is no display. A full-screen window

@@ -54,8 +54,13 @@ void host_present(const uint8_t *pixels, const uint8_t *colours, uint8_t mask, b
 
 void host_tone(int64_t at_us, int hz) {
     if (!pc_host->audio_running.load()) return;
-    std::lock_guard<std::mutex> hold(pc_host->tone_lock);
-    pc_host->tones.push_back({at_us, hz});
+    bool resting;
+    {
+        std::lock_guard<std::mutex> hold(pc_host->tone_lock);
+        pc_host->tones.push_back({at_us, hz});
+        resting = pc_host->audio_resting.load();
+    }
+    if (resting) wake_audio();
 }
 
 void host_mode(int graphics) { ask_window(graphics ? request_graphics : request_text, 0); }

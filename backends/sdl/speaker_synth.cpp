@@ -4,8 +4,10 @@
 #include <cmath>
 #include <limits>
 
-void sync_audio_clock(audio_clock &clock, int64_t now_us, int64_t first, int64_t quiet_samples) {
-    double target = static_cast<double>(now_us - audio_delay_us);
+void sync_audio_clock(audio_clock &clock, int64_t now_us, int64_t first, int64_t quiet_samples, int64_t earliest_us) {
+    // A change already waiting is not placed before the buffer's start,
+    // where it would be squeezed onto its first sample.
+    double target = static_cast<double>(std::min(now_us - audio_delay_us, earliest_us));
     double at = clock.base_us + static_cast<double>(first) * 1e6 / audio_rate;
     double error = target - at;
     if (!clock.anchored || quiet_samples >= audio_settle_samples || std::fabs(error) > 3.0 * audio_delay_us) {
@@ -96,7 +98,8 @@ void queue_tones(speaker_stream &s, const tone_change *changes, int n) {
 
 int64_t begin_buffer(speaker_stream &s, int64_t now_us, int count) {
     bool quiet = s.voice.hz == 0 && s.pending.empty();
-    sync_audio_clock(s.clock, now_us, s.voice.next, quiet ? s.voice.next - s.sounded : 0);
+    int64_t earliest = s.pending.empty() ? std::numeric_limits<int64_t>::max() : s.pending.front().at_us;
+    sync_audio_clock(s.clock, now_us, s.voice.next, quiet ? s.voice.next - s.sounded : 0, earliest);
     return quiet ? 0 : audio_hold_us(s.clock, now_us, s.voice.next, count);
 }
 

@@ -29,9 +29,12 @@ struct audio_clock {
 // game time now_us. The clock follows now_us - the delay only after the
 // speaker has been quiet for a while (quiet_samples), so the tones and
 // pauses of an effect are neither stretched nor cut, or when it drifted away
-// by more than the delay's slack allows.
+// by more than the delay's slack allows. Whenever it moves, the first change
+// still waiting (earliest_us) starts no earlier than the buffer: a device
+// that starts late, opened again after a rest, plays an effect whole.
 constexpr int64_t audio_settle_samples = audio_rate / 10;
-void sync_audio_clock(audio_clock &clock, int64_t now_us, int64_t first, int64_t quiet_samples);
+void sync_audio_clock(audio_clock &clock, int64_t now_us, int64_t first, int64_t quiet_samples,
+                      int64_t earliest_us = INT64_MAX);
 double stream_time(const audio_clock &clock, int64_t at_us);
 // How long to hold a buffer of count samples from first so that every change
 // it covers has been stamped (a device that runs faster than the clock).

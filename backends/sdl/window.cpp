@@ -147,7 +147,7 @@ void serve_request() {
             break;
         case request_exit:
             report_presents();
-            if (ws->audio) SDL_CloseAudioDevice(ws->audio);
+            close_audio();
             close_window();
             SDL_Quit();
             std::fflush(stdout);

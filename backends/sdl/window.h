@@ -36,7 +36,6 @@ struct window_side {
     int64_t pointer_due = 0;
     bool cursor_hidden = false;
 
-    SDL_AudioDeviceID audio = 0;
     bool audio_tried = false;
     bool report_timing = false;
     bool fullscreen = false;
@@ -65,4 +64,7 @@ void present_if_due();
 void report_presents();
 
 // audio.cpp
+// Opens the sound device once the first picture is out (its keeper thread
+// rests and reopens it from then on), and closes it at the end.
 void open_audio();
+void close_audio();

@@ -5,6 +5,7 @@
 # in a capture of its sound.
 #
 #   bench/desktop/measure.sh [BUILD_DIR]     (default build-play, a release)
+#   MEASURE=frames bench/desktop/measure.sh  (only the whole frames)
 #
 # Needs xvfb, xauth, xdotool, python3, a C compiler and the X11, XTest and
 # XDamage headers (libx11-dev, libxtst-dev, libxdamage-dev). Takes about
@@ -88,6 +89,8 @@ ten_seconds_of_cpu() {
 }
 
 echo "== machine: $(nproc) cores, load average $(cut -d' ' -f1-3 /proc/loadavg), SDL $(pkg-config --modversion sdl2 2>/dev/null || echo '?')"
+# MEASURE=frames runs the whole frames alone.
+if [ "${MEASURE:-all}" = all ]; then
 echo "== start-up: time from exec to the first presented frame (9 runs)"
 times=()
 for run in 1 2 3 4 5 6 7 8 9; do
@@ -120,7 +123,7 @@ idle() {  # $1: label, then the environment of the run
     grep -E "presents|longest" "$work/idle/stderr.txt" | sed 's/^pelmorix: /  /'
 }
 idle "no sound device" SDL_AUDIODRIVER=none
-idle "sound to SDL's disk driver (a device that is always running)" SDL_AUDIODRIVER=disk \
+idle "sound to SDL's disk driver (the game closes it after a second of silence)" SDL_AUDIODRIVER=disk \
     SDL_DISKAUDIOFILE="$work/idle.raw"
 
 cc -O2 -o "$work/press_latency" "$root/bench/desktop/press_latency.c" -lX11 -lXtst -lXdamage
@@ -181,6 +184,8 @@ peer() {
 peer "Flip (sgt-puzzles)" /usr/games/sgt-flip
 peer "GNOME Lights Off" /usr/games/lightsoff
 
+fi
+
 # Whole presents (every palette step of the opening fades redraws the whole
 # picture) at one window size, on a screen of $1; $2 resizes the window
 # first. The X server's CPU is what it spent over those seconds per present.
@@ -203,6 +208,11 @@ frames() {
     local size
     size=$(DISPLAY=$started_display xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: //p')
     stop
+    # The same picture copied by a bare client in the same server, for the
+    # machine's floor at this minute (the picture is 4:3 between bars).
+    local ww=${size%x*} wh=${size#*x} pw ph floor
+    if [ $((ww * 3)) -gt $((wh * 4)) ]; then pw=$((wh * 4 / 3)) ph=$wh; else pw=$ww ph=$((ww * 3 / 4)); fi
+    floor=$(DISPLAY=$started_display "$work/frame_floor" "$pw" "$ph" "$frames_xvfb_pid" 300 14)
     kill "$frames_xvfb_pid"
     wait "$frames_xvfb_pid" 2>/dev/null || true
     frames_xvfb_pid=
@@ -212,14 +222,23 @@ frames() {
     echo "== frames in a $size window"
     grep -E "presents|present [0-9]|longest" "$work/frames/stderr.txt" | sed 's/^pelmorix: /  /'
     echo "  the X server: $(((after - before) / 1000 / (whole + partial))) us of CPU a present"
+    echo "  a bare client's copy of $floor"
 }
+cc -O2 -o "$work/frame_floor" "$root/bench/desktop/frame_floor.c" -lX11 -lXext
 frames 1280x1024             # the first window: 960 x 720
 frames 1600x1200             # the first window: 1280 x 960
 frames 3840x2160 3840x2160   # 2880 x 2160 of picture between bars
 
+if [ "${MEASURE:-all}" = all ]; then
 echo "== speaker effects, captured with SDL's disk audio driver"
 fresh sound
-start sound SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/sound.raw"
+# The device is closed in every silence of a second and opened again by the
+# next tone, and the disk driver starts its file afresh each time: it writes
+# into a pipe, and every opening is added to the capture.
+mkfifo "$work/sound.fifo"
+(while cat "$work/sound.fifo"; do :; done >"$work/sound.raw") &
+reader_pid=$!
+start sound SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/sound.fifo"
 sleep 15
 window=$(xdotool search --all --pid "$game_pid" --name '^Pelmorix$' | head -1)
 read -r ww wh < <(xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: \([0-9]*\)x\([0-9]*\).*/\1 \2/p')
@@ -242,5 +261,9 @@ click 160 100
 click 296 193   # quit; a series that reached the score table waits for a name
 for _ in $(seq 50); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
 stop
+reader_cat=$(pgrep -P "$reader_pid" || true)
+kill "$reader_pid" $reader_cat 2>/dev/null || true
+wait "$reader_pid" 2>/dev/null || true
 python3 "$root/bench/desktop/analyse_speaker.py" "$work/sound.raw"
+fi
 rm -rf "$work"

@@ -124,6 +124,58 @@ TEST(DesktopWindow, ASignalEndsAGameAsleepInTheMenuAtOnce) {
     EXPECT_EQ(size_of(dir + "/pelmorix.dat"), 2192u);
 }
 
+// The size of a file once it has stopped growing for half a second (a sound
+// device that SDL's disk driver writes into every 10 ms), or -1.
+long long settled_size(const std::string &path, std::chrono::seconds limit) {
+    auto end = std::chrono::steady_clock::now() + limit;
+    long long last = -2;
+    while (std::chrono::steady_clock::now() < end) {
+        std::error_code failed;
+        long long now = static_cast<long long>(fs::file_size(path, failed));
+        if (failed) now = -2;
+        if (now == last && now >= 0) return now;
+        last = now;
+        std::this_thread::sleep_for(500ms);
+    }
+    return -1;
+}
+
+// A second after the last tone the sound device is closed, so an idle game
+// wakes nothing; the next tone opens it again and plays whole.
+TEST(DesktopWindow, TheSoundDeviceRestsInSilenceAndTheNextBeepPlaysWhole) {
+    if (!have_tools()) GTEST_SKIP() << "needs DISPLAY, xdotool and xwd";
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", "sound.raw", 1);  // in the game's folder
+    game_in_menu game;
+    start_in_first_menu(game);
+    unsetenv("SDL_AUDIODRIVER");
+    unsetenv("SDL_DISKAUDIOFILE");
+    if (HasFatalFailure()) return;
+    auto &[dir, window, pid, shot] = game;
+    const std::string capture = dir + "/sound.raw";
+    EXPECT_GE(settled_size(capture, 10s), 0) << "the device kept running in the menu";
+
+    click_picture(window, shot, 25, 193);  // options
+    std::this_thread::sleep_for(1500ms);
+    click_picture(window, shot, 100, 58);  // sounds on: a beep of 200 ms
+    long long size = settled_size(capture, 10s);
+    ASSERT_GT(size, 0) << "the device did not rest after the beep";
+    std::ifstream in(capture, std::ios::binary);
+    std::vector<int16_t> samples(static_cast<size_t>(size) / 2);
+    in.read(reinterpret_cast<char *>(samples.data()), static_cast<std::streamsize>(samples.size() * 2));
+    long long first = -1, last = -1;
+    for (size_t i = 0; i < samples.size(); ++i)
+        if (std::abs(samples[i]) >= 32767 / 8) {
+            if (first < 0) first = static_cast<long long>(i);
+            last = static_cast<long long>(i);
+        }
+    ASSERT_GE(first, 0) << "no beep in the capture";
+    EXPECT_NEAR(static_cast<double>(last - first), 9600, 48) << "the beep is 200 ms at 48 kHz";
+
+    kill(pid, SIGTERM);
+    EXPECT_EQ(wait_for_exit(pid, 20s), 0) << file_text(dir + "/stderr.txt");
+}
+
 TEST(DesktopWindow, WithoutADisplayItSaysSoInOneLine) {
     std::string dir = fresh_dir();
     pid_t pid = start_game(dir, false);

@@ -4,15 +4,17 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 namespace {
 
 // Plays stamped changes the way the audio thread does: the device asks for a
 // buffer every period_us, give or take jitter_us, and a change can only be
-// taken once the game's clock has passed its stamp.
+// taken once the game's clock has passed its stamp. While the device is
+// closed (from closed.first until closed.second) it asks for nothing.
 std::vector<int16_t> play(const std::vector<tone_change> &changes, int64_t end_us, int64_t period_us, int jitter_us,
-                          int64_t *held_us = nullptr) {
+                          int64_t *held_us = nullptr, std::pair<int64_t, int64_t> closed = {0, 0}) {
     speaker_stream s;
     std::vector<int16_t> out;
     int16_t buffer[audio_buffer_samples];
@@ -22,6 +24,7 @@ std::vector<int16_t> play(const std::vector<tone_change> &changes, int64_t end_u
         while (next < changes.size() && changes[next].at_us <= now) queue_tones(s, &changes[next++], 1);
     };
     for (int64_t due = 0; due < end_us; due += period_us) {
+        if (due >= closed.first && due < closed.second) due = closed.second;
         random = random * 1103515245 + 12345;
         int64_t now = due + (jitter_us ? static_cast<int64_t>(random >> 8) % (2 * jitter_us + 1) - jitter_us : 0);
         take(now);
@@ -106,14 +109,16 @@ TEST(DesktopSpeaker, EveryLostToneKeepsItsLengthAndPitch) {
     }
 }
 
-// 75 steps of 2 ms: each lasts 96 samples and the wave runs on through every
-// change of pitch; a lost or merged step moves every later crossing.
-TEST(DesktopSpeaker, SweepKeepsAllSeventyFiveSteps) {
+std::vector<tone_change> sweep(int64_t t) {
     std::vector<tone_change> c;
-    int64_t t = 300000;
     for (int f = 200; f < 500; f += 4, t += 2000) c.push_back({t, f});
     c.push_back({t, 0});
-    std::vector<int16_t> w = play(c, 800000, 10667, 2000);
+    return c;
+}
+
+// 75 steps of 2 ms: each lasts 96 samples and the wave runs on through every
+// change of pitch; a lost or merged step moves every later crossing.
+void expect_whole_sweep(const std::vector<int16_t> &w) {
     std::vector<burst> b = bursts(w);
     ASSERT_EQ(b.size(), 1u);
     EXPECT_NEAR(b[0].end - b[0].start, 75 * 96, 0.3);
@@ -132,6 +137,25 @@ TEST(DesktopSpeaker, SweepKeepsAllSeventyFiveSteps) {
     }
     ASSERT_EQ(b[0].crossings.size(), ideal.size());
     for (size_t i = 0; i < ideal.size(); ++i) EXPECT_NEAR(b[0].crossings[i], ideal[i], 0.3) << "crossing " << i;
+}
+
+TEST(DesktopSpeaker, SweepKeepsAllSeventyFiveSteps) { expect_whole_sweep(play(sweep(300000), 800000, 10667, 2000)); }
+
+// The device rests in long silences and is opened again by the next tone,
+// which it can only start playing some time after the tone's stamp.
+TEST(DesktopSpeaker, ADeviceOpenedLatePlaysTheWholeEffect) {
+    struct late_case {
+        const char *what;
+        std::pair<int64_t, int64_t> closed;
+    } cases[] = {
+        {"opened 50 ms after the stamp", {0, 350000}},
+        {"opened again 80 ms after the stamp", {100000, 380000}},
+        {"opened again 5 ms after the stamp", {100000, 305000}},
+    };
+    for (const late_case &c : cases) {
+        SCOPED_TRACE(c.what);
+        expect_whole_sweep(play(sweep(300000), 900000, 10667, 2000, nullptr, c.closed));
+    }
 }
 
 TEST(DesktopSpeaker, BeepIsAQuarterOfFullScaleWithSoftenedEdges) {
