@@ -5,13 +5,17 @@
 #include <limits>
 
 void sync_audio_clock(audio_clock &clock, int64_t now_us, int64_t first, int64_t quiet_samples, int64_t earliest_us) {
-    // A change already waiting is not placed before the buffer's start,
-    // where it would be squeezed onto its first sample.
-    double target = static_cast<double>(std::min(now_us - audio_delay_us, earliest_us));
+    const double slack = 3.0 * audio_delay_us;
+    double behind = static_cast<double>(now_us - audio_delay_us);
     double at = clock.base_us + static_cast<double>(first) * 1e6 / audio_rate;
-    double error = target - at;
-    if (!clock.anchored || quiet_samples >= audio_settle_samples || std::fabs(error) > 3.0 * audio_delay_us) {
-        clock.base_us += error;
+    double error = behind - at;
+    if (!clock.anchored || quiet_samples >= audio_settle_samples || error > clock.lag_us + slack || error < -slack) {
+        // A change already waiting is not placed before the buffer's start,
+        // where it would be squeezed onto its first sample; the stream then
+        // runs that much later until the next long pause.
+        double target = std::min(behind, static_cast<double>(earliest_us));
+        clock.base_us += target - at;
+        clock.lag_us = behind - target;
         clock.anchored = true;
     }
 }

@@ -23,6 +23,7 @@ struct tone_change {
 struct audio_clock {
     bool anchored = false;
     double base_us = 0;  // the game time of stream sample 0
+    double lag_us = 0;   // how much later than the delay it was put, for a late start
 };
 
 // Called before a buffer that starts at stream sample first is rendered at

@@ -151,10 +151,22 @@ TEST(DesktopSpeaker, ADeviceOpenedLatePlaysTheWholeEffect) {
         {"opened 50 ms after the stamp", {0, 350000}},
         {"opened again 80 ms after the stamp", {100000, 380000}},
         {"opened again 5 ms after the stamp", {100000, 305000}},
+        {"opened again 150 ms after the stamp", {100000, 450000}},
     };
     for (const late_case &c : cases) {
         SCOPED_TRACE(c.what);
         expect_whole_sweep(play(sweep(300000), 900000, 10667, 2000, nullptr, c.closed));
+    }
+    // A longer effect, on a device that asks faster than the clock: the
+    // stream keeps the later start to its end.
+    std::vector<burst> b = bursts(play(lost_tones(200000), 1800000, 10000, 0, nullptr, {100000, 400000}));
+    ASSERT_EQ(b.size(), 10u);
+    for (int k = 0; k < 10; ++k) {
+        int n = 300 - 30 * k;
+        EXPECT_NEAR(b[k].end - b[k].start, n / 3 * 48.0, 0.3) << "tone " << k;
+        if (k < 9) {
+            EXPECT_NEAR(b[k + 1].start - b[k].end, n / 6 * 48.0, 0.3) << "silence " << k;
+        }
     }
 }
 
