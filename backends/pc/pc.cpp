@@ -395,19 +395,28 @@ void mouse_position(int16_t *x, int16_t *y) {
     pc->last_position = answer;
 }
 
+// The speaker changed as a wait returned: on the wait's timeline, so a wait
+// that woke late does not lengthen the tone before it (as the wait after it
+// is shortened for it).
+int64_t tone_time() {
+    int64_t now = host_now_us(), late = pc->wait_returned - pc->wait_deadline;
+    if (now - pc->wait_returned < 300 && late > 0 && late <= 20000) return now - late;
+    return now;
+}
+
 void tone_on(int hz) {
     if (hz <= 18) return;
     note_work(pc->gate);
-    int64_t now = host_now_us();
-    record_tone(now, hz);
-    host_tone(now, hz);
+    int64_t at = tone_time();
+    record_tone(at, hz);
+    host_tone(at, hz);
 }
 
 void tone_off() {
     note_work(pc->gate);
-    int64_t now = host_now_us();
-    record_tone(now, 0);
-    host_tone(now, 0);
+    int64_t at = tone_time();
+    record_tone(at, 0);
+    host_tone(at, 0);
 }
 
 void wait_ms(int ms) {

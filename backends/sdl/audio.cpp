@@ -3,6 +3,8 @@
 // is closed, so an idle game wakes nothing (SDL keeps feeding a paused
 // device); the next tone opens it again on a thread of its own, so that
 // neither the game nor the window waits for the sound system.
+#include <sched.h>
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -71,7 +73,17 @@ bool sound_waiting() {
     return !pc_host->tones.empty() || !speaker->pending.empty() || speaker->voice.hz != 0;
 }
 
+// Woken by the game's tone, this thread must not take the game's core at
+// once (the wait after the tone would begin late), so it waits as a batch
+// thread, which does not preempt on waking. It opens the device as an
+// ordinary one: SDL's audio thread inherits its policy.
+void keeper_policy(int policy) {
+    sched_param none{};
+    sched_setscheduler(0, policy, &none);
+}
+
 void keep_audio() {
+    keeper_policy(SCHED_BATCH);
     std::unique_lock<std::mutex> hold(keeper->lock);
     auto unlocked = [&](auto step) {
         keeper->busy = true;
@@ -100,7 +112,11 @@ void keep_audio() {
         keeper->rest_due = false;
         keeper->wake.wait(hold, [] { return keeper->ended || sound_waiting(); });
         if (keeper->ended) return;
-        unlocked([&] { device = open_device(); });
+        unlocked([&] {
+            keeper_policy(SCHED_OTHER);
+            device = open_device();
+            keeper_policy(SCHED_BATCH);
+        });
         keeper->device = device;
         if (!device) {
             std::fprintf(stderr, "pelmorix: the sound device is gone (%s); playing silently\n", SDL_GetError());

@@ -1,0 +1,79 @@
+// The PC with a host whose waits wake late, as a busy desktop's or a page's
+// timers do: the speaker's changes keep the waits' timeline.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+#include "display/platform.h"
+#include "host.h"
+#include "pc.h"
+
+namespace {
+
+struct late_host {
+    int64_t now = 0;
+    int64_t late_us = 0;  // how long after its time every wait returns
+    std::vector<std::pair<int64_t, int>> tones;
+} host;
+
+}  // namespace
+
+int64_t host_now_us() { return host.now; }
+void host_poll() { host.now += 1; }
+void host_wait_until(int64_t us) {
+    if (us > host.now) host.now = us + host.late_us;
+}
+void host_sleep_until(int64_t, uint64_t) {}
+void host_present(const uint8_t *, const uint8_t *, uint8_t, bool) {}
+void host_tone(int64_t at_us, int hz) { host.tones.push_back({at_us, hz}); }
+void host_mode(int) {}
+void host_pointer(bool) {}
+void host_exit(int status) { std::exit(status); }
+
+namespace {
+
+// The tones' lengths and the pauses between them, in microseconds.
+std::vector<int64_t> spans() {
+    std::vector<int64_t> out;
+    for (size_t i = 1; i < host.tones.size(); ++i) out.push_back(host.tones[i].first - host.tones[i - 1].first);
+    return out;
+}
+
+TEST(ToneTimeline, AWaitThatWokeLateDoesNotLengthenItsTone) {
+    for (int64_t late : {0, 380, 4000}) {
+        SCOPED_TRACE(late);
+        pc_start(pc_config{});
+        host = late_host{1000000, late, {}};
+        // A beep, then three tones with pauses, as the game's effects play them.
+        tone_on(200);
+        wait_ms(200);
+        tone_off();
+        for (int hz : {190, 175, 160}) {
+            tone_on(hz);
+            wait_ms(100);
+            tone_off();
+            wait_ms(50);
+        }
+        // From one change to the next: the beep, no pause, then each tone and pause.
+        std::vector<int64_t> expected = {200000, 0, 100000, 50000, 100000, 50000, 100000};
+        std::vector<int64_t> got = spans();
+        ASSERT_EQ(got.size(), expected.size());
+        for (size_t i = 0; i < got.size(); ++i) EXPECT_LE(std::llabs(got[i] - expected[i]), 2) << "span " << i;
+    }
+}
+
+// A tone changed some time after the wait, not as it returned, is stamped
+// when it happens.
+TEST(ToneTimeline, AToneLongAfterAWaitIsStampedWhenItHappens) {
+    pc_start(pc_config{});
+    host = late_host{1000000, 4000, {}};
+    wait_ms(10);
+    host.now += 5000;
+    tone_on(300);
+    ASSERT_EQ(host.tones.size(), 1u);
+    EXPECT_EQ(host.tones[0].first, host.now);
+}
+
+}  // namespace
