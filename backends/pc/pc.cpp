@@ -395,12 +395,17 @@ void mouse_position(int16_t *x, int16_t *y) {
     pc->last_position = answer;
 }
 
+// What follows a wait at once (the next tone or wait of an effect) keeps the
+// wait's timeline, unless that fell more than this far behind.
+constexpr int64_t timeline_slack_us = 20000;
+bool right_after_wait(int64_t now) { return now - pc->wait_returned < 300; }
+
 // The speaker changed as a wait returned: on the wait's timeline, so a wait
 // that woke late does not lengthen the tone before it (as the wait after it
 // is shortened for it).
 int64_t tone_time() {
     int64_t now = host_now_us(), late = pc->wait_returned - pc->wait_deadline;
-    if (now - pc->wait_returned < 300 && late > 0 && late <= 20000) return now - late;
+    if (right_after_wait(now) && late > 0 && late <= timeline_slack_us) return now - late;
     return now;
 }
 
@@ -429,7 +434,7 @@ void wait_ms(int ms) {
     // shorter, so the whole keeps its length. More than 20 ms behind, it
     // starts afresh rather than rush what follows.
     int64_t deadline = now + length;
-    if (now - pc->wait_returned < 300 && pc->wait_deadline + length > now - 20000)
+    if (right_after_wait(now) && pc->wait_deadline + length > now - timeline_slack_us)
         deadline = pc->wait_deadline + length;
     for (;;) {
         check_frame(now, true);

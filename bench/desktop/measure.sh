@@ -7,10 +7,10 @@
 #   bench/desktop/measure.sh [BUILD_DIR]     (default build-play, a release)
 #   MEASURE=frames bench/desktop/measure.sh  (only the whole frames)
 #
-# Needs xvfb, xauth, xdotool, python3, a C compiler and the X11, XTest and
-# XDamage headers (libx11-dev, libxtst-dev, libxdamage-dev). Takes about
-# three minutes: the sound
-# run waits for a board's 60 seconds to run out.
+# Needs xvfb, xauth, xdotool, python3, a C compiler and the X11, XTest,
+# XDamage and Xext headers (libx11-dev, libxtst-dev, libxdamage-dev,
+# libxext-dev). Takes about four minutes: the sound run waits for a board's
+# 60 seconds to run out.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 root=$(pwd)
@@ -211,7 +211,7 @@ frames() {
     # The same picture copied by a bare client in the same server, for the
     # machine's floor at this minute (the picture is 4:3 between bars).
     local ww=${size%x*} wh=${size#*x} pw ph floor
-    if [ $((ww * 3)) -gt $((wh * 4)) ]; then pw=$((wh * 4 / 3)) ph=$wh; else pw=$ww ph=$((ww * 3 / 4)); fi
+    if [ $((ww * 3)) -gt $((wh * 4)) ]; then pw=$(((wh * 4 + 1) / 3)) ph=$wh; else pw=$ww ph=$(((ww * 3 + 2) / 4)); fi
     floor=$(DISPLAY=$started_display "$work/frame_floor" "$pw" "$ph" "$frames_xvfb_pid" 300 14)
     kill "$frames_xvfb_pid"
     wait "$frames_xvfb_pid" 2>/dev/null || true

@@ -128,12 +128,10 @@ TEST(DesktopWindow, ASignalEndsAGameAsleepInTheMenuAtOnce) {
 // device that SDL's disk driver writes into every 10 ms), or -1.
 long long settled_size(const std::string &path, std::chrono::seconds limit) {
     auto end = std::chrono::steady_clock::now() + limit;
-    long long last = -2;
+    long long last = -1;
     while (std::chrono::steady_clock::now() < end) {
-        std::error_code failed;
-        long long now = static_cast<long long>(fs::file_size(path, failed));
-        if (failed) now = -2;
-        if (now == last && now >= 0) return now;
+        long long now = static_cast<long long>(size_of(path));
+        if (now == last) return now;
         last = now;
         std::this_thread::sleep_for(500ms);
     }
