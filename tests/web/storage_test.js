@@ -334,8 +334,14 @@ async function main() {
         await page.page.goto(url + 'not-the-game');  // the game's address, without the game
         if (c.stored !== undefined) await page.page.evaluate(([k, v]) => localStorage.setItem(k, v), [RECORD, c.stored]);
         if (c.old) await page.page.evaluate(makeOldDatabase, [OLD_DATABASE, c.old, Array.from(oldSave)]);
-        await page.open();
+        // The word under the picture stays 15 s, about as long as the opening
+        // screens last: it is read once the game has drawn (the store was
+        // read before it started), then the first menu is waited for.
+        await page.page.goto(url);
+        await page.waitFor('the first frame', async () => (await page.inspect()).firstFrameAt !== null, 25000);
         const state = (await page.inspect()).storage;
+        await page.picture('choose.lbm', 25000, 0.98);
+        await page.settled();
         const migrated = c.old && c.old.value && c.old.value.contents === 'save';
         if (c.stored !== undefined) {
           check(state.saveFile === null, 'the game did not start from the defaults');
