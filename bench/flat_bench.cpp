@@ -2,7 +2,6 @@
 #include <benchmark/benchmark.h>
 
 #include "display/buffers.h"
-#include "display/platform.h"
 #include "flat/board.h"
 #include "flat/board_colours.h"
 #include "flat/board_drawing.h"
@@ -11,6 +10,7 @@
 #include "flat/press.h"
 #include "flat/shapes.h"
 #include "input/mouse.h"
+#include "platform/pc.h"
 #include "state/game_state.h"
 #include "state/random.h"
 #include "virtual_pc.h"

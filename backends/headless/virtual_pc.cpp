@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "display/platform.h"
 #include "host.h"
 #include "pc.h"
+#include "platform/pc.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // busy-loop call advances, a scripted mouse and keyboard, and a trace of what
 // the game did with the mode, the speaker and the pointer. The runner
 // (main.cpp) and the unit tests drive it through this header; the game only
-// sees platform.h.
+// sees platform/pc.h.
 #pragma once
 
 #include <cstdint>

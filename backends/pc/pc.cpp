@@ -1,4 +1,4 @@
-// The PC: every service of display/platform.h, on top of the host's time,
+// The PC: every service of platform/pc.h, on top of the host's time,
 // sleep, pixels and sound (host.h).
 #include "pc.h"
 
@@ -8,11 +8,11 @@
 #include <cstring>
 #include <mutex>
 
-#include "display/platform.h"
 #include "host.h"
 #include "idle_gate.h"
 #include "key_ring.h"
 #include "mouse_driver.h"
+#include "platform/pc.h"
 #include "retrace.h"
 
 alignas(16) uint8_t screen[64000];
@@ -273,7 +273,7 @@ void pc_pointer_position(int16_t *x, int16_t *y) {
     *y = mouse.y;
 }
 
-// The game's side: display/platform.h.
+// The game's side: platform/pc.h.
 
 void set_graphics_mode() {
     note_work(pc->gate);

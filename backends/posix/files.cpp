@@ -7,8 +7,8 @@
 #include <cerrno>
 #include <string>
 
-#include "display/platform.h"
 #include "host_files.h"
+#include "platform/files.h"
 
 std::string host_data_folder;
 std::string host_data_places;

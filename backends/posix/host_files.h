@@ -1,4 +1,4 @@
-// What the host chose for data_folder() and data_places() (display/platform.h),
+// What the host chose for data_folder() and data_places() (platform/files.h),
 // set before the game starts; both empty by default, for the current folder.
 #pragma once
 

@@ -12,7 +12,7 @@
 #include <ctime>
 #include <string>
 
-#include "display/platform.h"
+#include "platform/files.h"
 
 namespace {
 

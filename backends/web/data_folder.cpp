@@ -1,5 +1,5 @@
 // The page's data files are preloaded into the game's own folder.
-#include "display/platform.h"
+#include "platform/files.h"
 
 const char *data_folder() { return ""; }
 const char *data_places() { return ""; }

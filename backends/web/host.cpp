@@ -7,9 +7,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "display/platform.h"
 #include "host.h"
 #include "pc.h"
+#include "platform/files.h"
 #include "pointer.h"
 #include "shell/startup.h"
 

@@ -3,11 +3,11 @@
 #include "cube/drawing.h"
 #include "cube/model.h"
 #include "display/lettering.h"
-#include "display/platform.h"
 #include "ending/shut_down.h"
 #include "input/keyboard.h"
 #include "input/mouse.h"
 #include "input/sound.h"
+#include "platform/pc.h"
 #include "state/countdown.h"
 #include "state/game_state.h"
 

@@ -2,7 +2,7 @@
 
 #include "display/buffers.h"
 #include "display/lettering_colours.h"
-#include "display/platform.h"
+#include "platform/pc.h"
 
 void wait_retrace_start() {
     while (retrace_active()) {

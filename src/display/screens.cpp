@@ -5,10 +5,10 @@
 
 #include "display/buffers.h"
 #include "display/palette.h"
-#include "display/platform.h"
 #include "input/mouse.h"
 #include "pictures/archive.h"
 #include "pictures/catalogue.h"
+#include "platform/pc.h"
 
 void copy_to_screen(const uint8_t *pixels) { std::memcpy(screen, pixels, picture_size); }
 

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "display/platform.h"
 #include "ending/exit_text.h"
+#include "platform/pc.h"
 #include "state/random.h"
 #include "state/save_file.h"
 

@@ -5,10 +5,10 @@
 #include "display/buffers.h"
 #include "display/draw.h"
 #include "display/lettering.h"
-#include "display/platform.h"
 #include "display/screens.h"
 #include "flat/board.h"
 #include "input/mouse.h"
+#include "platform/pc.h"
 #include "state/game_state.h"
 
 namespace {

@@ -1,7 +1,6 @@
 #include "flat/play.h"
 
 #include "display/lettering.h"
-#include "display/platform.h"
 #include "ending/shut_down.h"
 #include "flat/board.h"
 #include "flat/board_colours.h"
@@ -11,6 +10,7 @@
 #include "input/keyboard.h"
 #include "input/mouse.h"
 #include "input/sound.h"
+#include "platform/pc.h"
 #include "state/countdown.h"
 #include "state/game_state.h"
 #include "state/random.h"

@@ -1,10 +1,10 @@
 #include "flat/press.h"
 
-#include "display/platform.h"
 #include "flat/board.h"
 #include "flat/board_drawing.h"
 #include "flat/shapes.h"
 #include "input/mouse.h"
+#include "platform/pc.h"
 
 void toggle_cell(int16_t col, int16_t row, int16_t redraw) {
     if (col < 0 || row < 0 || col >= flat_board.cols || row >= flat_board.rows) return;

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "display/platform.h"
 #include "ending/shut_down.h"
+#include "platform/pc.h"
 #include "state/game_files.h"
 
 int8_t shape_table[shape_count][256];

@@ -1,7 +1,7 @@
 #include "input/keyboard.h"
 
-#include "display/platform.h"
 #include "ending/shut_down.h"
+#include "platform/pc.h"
 
 void answer_quit_request() {
     if (quit_requested()) shut_down();

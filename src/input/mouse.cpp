@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "display/platform.h"
 #include "input/keyboard.h"
+#include "platform/pc.h"
 
 int16_t mouse_present = 0;
 

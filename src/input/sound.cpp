@@ -1,6 +1,6 @@
 #include "input/sound.h"
 
-#include "display/platform.h"
+#include "platform/pc.h"
 #include "state/game_state.h"
 #include "state/random.h"
 

@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "display/platform.h"
 #include "ending/shut_down.h"
 #include "pictures/archive_test_seam.h"
+#include "platform/pc.h"
 #include "state/game_files.h"
 
 namespace {

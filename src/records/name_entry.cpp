@@ -1,12 +1,12 @@
 #include "display/buffers.h"
 #include "display/lettering.h"
 #include "display/palette.h"
-#include "display/platform.h"
 #include "display/screens.h"
 #include "input/keyboard.h"
 #include "input/mouse.h"
 #include "pictures/archive.h"
 #include "pictures/catalogue.h"
+#include "platform/pc.h"
 #include "records/scores.h"
 #include "state/game_state.h"
 

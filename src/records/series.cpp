@@ -3,11 +3,11 @@
 #include "cube/play.h"
 #include "cube/setup.h"
 #include "display/palette.h"
-#include "display/platform.h"
 #include "display/screens.h"
 #include "flat/play.h"
 #include "input/mouse.h"
 #include "input/sound.h"
+#include "platform/pc.h"
 #include "records/scores.h"
 #include "state/game_state.h"
 

@@ -2,11 +2,11 @@
 
 #include "cube/setup.h"
 #include "display/lettering.h"
-#include "display/platform.h"
 #include "display/screens.h"
 #include "ending/shut_down.h"
 #include "flat/shapes.h"
 #include "input/mouse.h"
+#include "platform/pc.h"
 #include "records/series.h"
 #include "shell/menus.h"
 #include "state/game_state.h"

@@ -1,6 +1,6 @@
 #include "state/countdown.h"
 
-#include "display/platform.h"
+#include "platform/pc.h"
 #include "state/game_state.h"
 
 int16_t time_limit = 0;

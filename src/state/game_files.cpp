@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "display/platform.h"
+#include "platform/files.h"
 
 std::FILE *open_game_file(const char *path) {
     std::error_code error;

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "display/platform.h"
+#include "platform/files.h"
 #include "state/game_state.h"
 
 namespace {

@@ -9,11 +9,12 @@ import sys
 import tempfile
 import unittest
 
-CHECKER, SRC = sys.argv[1], sys.argv[2]
+CHECKER, SRC, README = sys.argv[1], sys.argv[2], sys.argv[3]
 
 
-def run_check(src):
-    return subprocess.run([sys.executable, CHECKER, "--src", src], capture_output=True, text=True)
+def run_check(src, readme=README):
+    return subprocess.run([sys.executable, CHECKER, "--src", src, "--readme", readme], capture_output=True,
+                          text=True)
 
 
 class CheckLayers(unittest.TestCase):
@@ -70,11 +71,55 @@ class CheckLayers(unittest.TestCase):
         self.assertEqual(run.returncode, 1)
         self.assertIn('src/state/countdown.cpp includes "records/series.h"', run.stderr)
 
-    def test_the_platform_header_includes_no_game_header(self):
-        self.plant("display/platform.h", '#include "state/game_state.h"')
+    def test_the_platform_headers_include_no_game_header(self):
+        for name in ("platform/pc.h", "platform/files.h"):
+            with self.subTest(name=name):
+                shutil.rmtree(self.src)
+                shutil.copytree(SRC, self.src)
+                self.plant(name, '#include "state/game_state.h"')
+                run = run_check(self.src)
+                self.assertEqual(run.returncode, 1)
+                self.assertIn("platform/ includes the game's", run.stderr)
+
+    def test_an_include_up_the_layout_fails_without_a_circle(self):
+        # Nothing in the flat boards reaches the cube, nothing in the archive
+        # reader reaches the input: no circle, so the order alone catches these.
+        cases = [
+            ("cube/play.cpp", '#include "flat/board.h"', "src/cube includes"),
+            ("input/mouse.cpp", '#include "pictures/archive.h"', "src/input includes"),
+        ]
+        for name, line, named in cases:
+            with self.subTest(line=line):
+                shutil.rmtree(self.src)
+                shutil.copytree(SRC, self.src)
+                self.plant(name, line)
+                run = run_check(self.src)
+                self.assertEqual(run.returncode, 1, run.stderr)
+                self.assertIn(named, run.stderr)
+                self.assertIn("stands above it", run.stderr)
+                self.assertNotIn("circle", run.stderr)
+
+    def test_the_order_is_the_readmes(self):
+        # The same include passes once the README lists the two folders the other way.
+        self.plant("cube/play.cpp", '#include "flat/board.h"')
+        self.assertEqual(run_check(self.src).returncode, 1)
+        with open(README, encoding="utf-8") as f:
+            text = f.read()
+        flat = next(line for line in text.splitlines(True) if line.startswith("- `src/flat`"))
+        cube = next(line for line in text.splitlines(True) if line.startswith("- `src/cube`"))
+        swapped = text.replace(flat, "\0").replace(cube, flat).replace("\0", cube)
+        readme = os.path.join(self.work, "README.md")
+        with open(readme, "w", encoding="utf-8") as f:
+            f.write(swapped)
+        run = run_check(self.src, readme)
+        self.assertEqual(run.returncode, 0, run.stderr)
+
+    def test_a_folder_the_layout_does_not_list_fails(self):
+        os.makedirs(os.path.join(self.src, "extras"))
+        self.plant("extras/more.cpp", '#include "state/game_state.h"')
         run = run_check(self.src)
         self.assertEqual(run.returncode, 1)
-        self.assertIn("display/platform.h includes the game's", run.stderr)
+        self.assertIn("src/extras is not in the README's Layout", run.stderr)
 
     def test_includes_within_a_folder_and_down_pass(self):
         self.plant("records/series.cpp", '#include "state/game_state.h"')

@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <vector>
 
-#include "display/platform.h"
 #include "host.h"
 #include "pc.h"
+#include "platform/pc.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include "cube/play.h"
 #include "cube_test_support.h"
 #include "display/buffers.h"
-#include "display/platform.h"
 #include "input/mouse.h"
+#include "platform/pc.h"
 #include "state/countdown.h"
 #include "state/game_state.h"
 

@@ -4,9 +4,9 @@
 
 #include "display/buffers.h"
 #include "display/palette.h"
-#include "display/platform.h"
 #include "display/screens.h"
 #include "input/mouse.h"
+#include "platform/pc.h"
 #include "virtual_pc.h"
 
 namespace {

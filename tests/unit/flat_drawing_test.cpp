@@ -4,11 +4,11 @@
 #include <cstring>
 
 #include "display/buffers.h"
-#include "display/platform.h"
 #include "flat/board.h"
 #include "flat/board_colours.h"
 #include "flat/board_drawing.h"
 #include "input/mouse.h"
+#include "platform/pc.h"
 #include "state/game_state.h"
 #include "unit/flat_test_support.h"
 #include "virtual_pc.h"

@@ -4,12 +4,12 @@
 #include <cstring>
 
 #include "display/buffers.h"
-#include "display/platform.h"
 #include "flat/board.h"
 #include "flat/board_colours.h"
 #include "flat/generators.h"
 #include "flat/play.h"
 #include "input/mouse.h"
+#include "platform/pc.h"
 #include "state/countdown.h"
 #include "state/game_state.h"
 #include "state/random.h"

@@ -6,11 +6,11 @@
 #include <string>
 
 #include "display/buffers.h"
-#include "display/platform.h"
 #include "flat/board.h"
 #include "flat/press.h"
 #include "flat/shapes.h"
 #include "input/mouse.h"
+#include "platform/pc.h"
 #include "unit/flat_test_support.h"
 #include "virtual_pc.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "display/platform.h"
+#include "platform/pc.h"
 #include "state/countdown.h"
 #include "state/game_state.h"
 #include "virtual_pc.h"

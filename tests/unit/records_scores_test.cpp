@@ -8,9 +8,9 @@
 
 #include "display/buffers.h"
 #include "display/lettering.h"
-#include "display/platform.h"
 #include "input/mouse.h"
 #include "pictures/archive.h"
+#include "platform/pc.h"
 #include "records/scores.h"
 #include "state/game_state.h"
 #include "support/files.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "display/palette.h"
-#include "display/platform.h"
+#include "platform/pc.h"
 #include "records/series.h"
 #include "virtual_pc.h"
 

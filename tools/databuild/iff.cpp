@@ -9,7 +9,11 @@ static void put_be16(std::vector<uint8_t> &out, uint16_t v) {
     out.push_back(static_cast<uint8_t>(v >> 8));
     out.push_back(static_cast<uint8_t>(v));
 }
-static void put_tag(std::vector<uint8_t> &out, const char *tag) { out.insert(out.end(), tag, tag + 4); }
+// Byte by byte, as the numbers above: a range insert into a vector that may
+// still be empty is what GCC's overflow check misreads once inlined here.
+static void put_tag(std::vector<uint8_t> &out, const char *tag) {
+    for (int i = 0; i < 4; i++) out.push_back(static_cast<uint8_t>(tag[i]));
+}
 
 std::vector<uint8_t> pack_byterun1(const uint8_t *row, int length) {
     std::vector<uint8_t> out;
