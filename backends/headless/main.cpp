@@ -13,7 +13,7 @@ namespace {
 
 const char usage[] =
     "usage: pelmorix-headless [--script FILE] [--clock SECONDS] [--shots DIR] [--trace FILE]\n"
-    "                         [--limit MS] [--no-mouse] [--record FILE]\n"
+    "                         [--limit MS] [--no-mouse] [--record FILE] [--step]\n"
     "\n"
     "Runs the game in the current directory against a virtual PC.\n"
     "\n"
@@ -37,6 +37,8 @@ const char usage[] =
     "                   (default: the last script event + 60000)\n"
     "  --no-mouse       the mouse driver does not answer\n"
     "  --record FILE    writes the session as the game saw it, as a script\n"
+    "  --step           moves the clock poll by poll while the game waits, too:\n"
+    "                   the same run, only slower\n"
     "\n"
     "Virtual time starts at 0. wait_ms advances it by exactly its argument; every\n"
     "other call a busy loop makes (buttons, position, key ready, retrace bit, clock)\n"
@@ -124,6 +126,8 @@ int main(int argc, char **argv) {
             options.record_path = value();
         } else if (!std::strcmp(arg, "--no-mouse")) {
             options.mouse = false;
+        } else if (!std::strcmp(arg, "--step")) {
+            options.step_every_poll = true;
         } else {
             bad_usage("unknown option");
         }

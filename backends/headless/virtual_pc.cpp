@@ -119,6 +119,7 @@ bool vpc_start(const vpc_options &options, std::vector<vpc_event> events) {
     config.mouse = options.mouse;
     config.clock_at_zero = options.clock_at_zero;
     config.record_path = options.record_path;
+    config.one_thread = true;
     pc_start(config);
     advance(0);
     return true;
@@ -140,9 +141,22 @@ void host_wait_until(int64_t us) {
     if (us > host.now_us) advance(us - host.now_us);
 }
 
-// The virtual clock moves only with the game's calls, so an idle loop keeps
-// polling: every run of a script takes the same steps.
-void host_sleep_until(int64_t, uint64_t) {}
+// The virtual clock moves only with the game's calls, so every run of a script
+// takes the same steps. A loop that only polls would keep polling with the
+// same answers until the next event, the limit or a change the PC foresees:
+// the clock moves on there at once by whole passes of the loop, which the
+// game cannot tell from having made them.
+void host_sleep_until(int64_t, uint64_t) {
+    int polls = 0;
+    int64_t until = 0;
+    if (host.options.step_every_poll || !pc_idle_pass(host.now_us, &polls, &until)) return;
+    if (host.next_event < host.events.size()) until = std::min(until, host.events[host.next_event].at_us);
+    until = std::min(until, host.limit_us + 1);
+    // The polls skipped all fall before until, the last of them at the end of a pass.
+    int64_t pass_us = polls * poll_step_us;
+    int64_t passes = (until - 1 - host.now_us) / pass_us;
+    if (passes > 0) host.now_us += passes * pass_us;
+}
 
 void host_present(const uint8_t *, const uint8_t *, uint8_t, bool) {}
 

@@ -33,6 +33,9 @@ struct vpc_options {
     std::string shots_dir = ".";
     std::string trace_path;   // empty: the trace is kept in memory (vpc_trace)
     std::string record_path;  // non-empty: the session as the game saw it, as a script
+    // Every poll moves the clock one step, even while the game only waits:
+    // the same run, slower (the runner's --step, to compare).
+    bool step_every_poll = false;
 };
 
 // Starts a fresh virtual PC: time 0, no events, buttons up, no keys. False

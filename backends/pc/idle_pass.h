@@ -1,0 +1,27 @@
+// The polls a loop made since the game last did something, for a host whose
+// clock moves one step at every poll: when the loop's last two passes asked
+// the same questions and heard the same answers, it will go on doing so until
+// an answer changes, and such a host may move its clock on by whole passes at
+// once. The loops that poll carry no state from one pass to the next.
+#pragma once
+
+#include <cstdint>
+
+constexpr int poll_history_size = 16;
+
+struct poll_history {
+    uint8_t kind[poll_history_size] = {};
+    int32_t answer[poll_history_size] = {};
+    int newest = poll_history_size - 1;
+    int count = 0;  // how many of the slots hold polls
+};
+
+// The game did something a loop that only polls would not do.
+void forget_polls(poll_history &h);
+void note_poll(poll_history &h, int kind, int32_t answer);
+// The polls in a pass ending with the newest when the pass before it was the
+// same, kinds and answers; 0 when not.
+int repeated_pass(const poll_history &h);
+// Kind and answer of the poll `back` polls before the newest.
+int poll_kind_back(const poll_history &h, int back);
+int32_t poll_answer_back(const poll_history &h, int back);
