@@ -64,6 +64,10 @@ bool read_script(const char *path, std::string &text, std::string &error) {
         error = "cannot be read";
         return false;
     }
+    if (type == std::filesystem::file_type::regular) {
+        auto size = std::filesystem::file_size(path, code);
+        if (!code && size <= max_script_bytes) text.reserve(size);
+    }
     char block[65536];
     while (in.read(block, sizeof block) || in.gcount() > 0) {
         text.append(block, static_cast<size_t>(in.gcount()));
@@ -90,7 +94,7 @@ bool parse_number(const char *text, long long &value) {
 
 int main(int argc, char **argv) {
     vpc_options options;
-    std::vector<vpc_event> events;
+    vpc_script script;
     for (int i = 1; i < argc; ++i) {
         const char *arg = argv[i];
         auto value = [&]() -> const char * {
@@ -108,7 +112,7 @@ int main(int argc, char **argv) {
                 std::fprintf(stderr, "pelmorix-headless: %s: %s\n", path, error.c_str());
                 return 2;
             }
-            if (!vpc_parse_script(text, events, error)) {
+            if (!vpc_read_script(text, script, error)) {
                 std::fprintf(stderr, "pelmorix-headless: %s: %s\n", path, error.c_str());
                 return 2;
             }
@@ -133,13 +137,15 @@ int main(int argc, char **argv) {
         }
     }
     // A missing shots folder is made now, not found missing at every shot.
-    bool shots = std::any_of(events.begin(), events.end(), [](const vpc_event &e) { return e.type == vpc_shot; });
+    bool shots = !script.shot_names.empty();
     std::error_code code;
     if (shots && !std::filesystem::is_directory(options.shots_dir, code) &&
         !std::filesystem::create_directories(options.shots_dir, code)) {
         std::fprintf(stderr, "pelmorix-headless: cannot make the shots folder %s\n", options.shots_dir.c_str());
         return 2;
     }
-    if (!vpc_start(options, std::move(events))) return 2;
+    // The runner keeps no trace it does not write: a long session's would grow.
+    options.keep_trace = false;
+    if (!vpc_start_script(options, std::move(script))) return 2;
     run_game();
 }

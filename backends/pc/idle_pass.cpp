@@ -19,12 +19,11 @@ int poll_kind_back(const poll_history &h, int back) { return h.kind[slot_back(h,
 int32_t poll_answer_back(const poll_history &h, int back) { return h.answer[slot_back(h, back)]; }
 
 int repeated_pass(const poll_history &h) {
-    if (h.count < 2) return 0;
     int newest_kind = poll_kind_back(h, 0);
     int length = 1;
-    while (2 * length <= h.count && poll_kind_back(h, length) != newest_kind) ++length;
-    if (2 * length > h.count) return 0;
-    for (int i = 0; i < length; ++i)
+    while (passes_seen * length <= h.count && poll_kind_back(h, length) != newest_kind) ++length;
+    if (passes_seen * length > h.count) return 0;
+    for (int i = 0; i < (passes_seen - 1) * length; ++i)
         if (poll_kind_back(h, i) != poll_kind_back(h, i + length) ||
             poll_answer_back(h, i) != poll_answer_back(h, i + length))
             return 0;

@@ -198,11 +198,15 @@ int64_t sleep_idle(int64_t now, uint64_t serial) {
     return now;
 }
 
-// A poll's answer, and whether its loop may sleep now. A poll that moved no
-// step of the clock (the first look of a wait for a key) is no part of a
+// A poll's answer, and whether its loop may sleep now. The poll that follows
+// work or hears a new answer starts the loop's passes afresh; one that moved
+// no step of the clock (the first look of a wait for a key) is no part of a
 // pass the clock can be moved on by.
 bool may_sleep(poll_kind kind, int32_t answer, bool same, bool ticked = true) {
-    if (ticked) note_poll(pc->polls, kind, answer);
+    if (pc->gate.worked || !same)
+        forget_polls(pc->polls);
+    else if (ticked)
+        note_poll(pc->polls, kind, answer);
     return idle_poll(pc->gate, kind, same) && !quit_flag.load();
 }
 
@@ -290,8 +294,9 @@ uint64_t pc_input_serial() { return input_serial.load(); }
 
 int64_t pc_next_retrace(int64_t now_us) { return bit_change(now_us, 0); }
 bool pc_idle_pass(int64_t now_us, int *polls, int64_t *until_us) {
+    // Input that no poll has taken in yet may change the next answers.
     int length = repeated_pass(pc->polls);
-    if (length == 0 || quit_flag.load()) return false;
+    if (length == 0 || quit_flag.load() || pc_input_serial() != pc->input_seen) return false;
     int64_t until = INT64_MAX;
     for (int back = 0; back < length; ++back) {
         int32_t answer = poll_answer_back(pc->polls, back);
@@ -513,7 +518,9 @@ uint32_t clock_seconds() {
     int64_t now = poll_tick();
     auto answer = pc->config.clock_at_zero + static_cast<uint32_t>(now / 1000000);
     if (may_sleep(poll_clock, static_cast<int32_t>(answer), answer == pc->last_clock)) {
-        now = sleep_idle(now, pc_input_serial());
+        // Input that came since the game last looked wakes it at once: this
+        // poll does not look.
+        now = sleep_idle(now, pc->input_seen);
         answer = pc->config.clock_at_zero + static_cast<uint32_t>(now / 1000000);
     }
     pc->last_clock = answer;
