@@ -65,11 +65,11 @@ machine *const pc = new machine;  // never destroyed: the host may still feed in
 // Input arrives from the host's threads; everything else is the game's. A
 // host that feeds input on the game's own thread takes no lock.
 std::mutex input_lock;
-bool input_threads = true;
+std::atomic<bool> input_threads{true};
 
 struct input_hold {
     bool held;
-    input_hold() : held(input_threads) {
+    input_hold() : held(input_threads.load(std::memory_order_relaxed)) {
         if (held) input_lock.lock();
     }
     ~input_hold() {
@@ -293,9 +293,10 @@ bool pc_quit_asked() { return quit_flag.load(); }
 uint64_t pc_input_serial() { return input_serial.load(); }
 
 int64_t pc_next_retrace(int64_t now_us) { return bit_change(now_us, 0); }
+
 bool pc_idle_pass(int64_t now_us, int *polls, int64_t *until_us) {
-    // Input that no poll has taken in yet may change the next answers.
     int length = repeated_pass(pc->polls);
+    // Input that no poll has taken in yet may change the next answers.
     if (length == 0 || quit_flag.load() || pc_input_serial() != pc->input_seen) return false;
     int64_t until = INT64_MAX;
     for (int back = 0; back < length; ++back) {

@@ -21,34 +21,51 @@ def clicks_script(minutes):
     return "\n".join(lines) + "\n"
 
 
-def peak_kb(peak_rss, runner, data, work, minutes):
-    d = os.path.join(work, "%d-minutes" % minutes)
+def peak_kb(peak_rss, runner, data, work, name, script, limit_ms=None):
+    d = os.path.join(work, name)
     shutil.rmtree(d, ignore_errors=True)
     os.makedirs(d)
     for f in ("pelmorix.img", "pelmorix.pcs"):
         shutil.copy(os.path.join(data, f), d)
     with open(os.path.join(d, "script.txt"), "w") as f:
-        f.write(clicks_script(minutes))
+        f.write(script)
     env = dict(os.environ)
     # Under AddressSanitizer freed blocks wait in quarantine: let them go.
     env["ASAN_OPTIONS"] = env.get("ASAN_OPTIONS", "") + ":quarantine_size_mb=0"
     # The peak of a process counts what it was forked with: a small parent
     # of its own runs the runner, not this interpreter.
-    run = subprocess.run([peak_rss, runner, "--script", "script.txt"], cwd=d, env=env,
-                         stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=500)
+    args = [peak_rss, runner, "--script", "script.txt"] + (["--limit", str(limit_ms)] if limit_ms else [])
+    run = subprocess.run(args, cwd=d, env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=500)
     words = run.stdout.decode().split()
-    if run.returncode != 0 or len(words) < 2 or words[-1] != "0":
-        sys.exit("the %d-minute session failed: %s %s" % (minutes, words, run.stderr.decode(errors="replace")))
+    expected = "124" if limit_ms else "0"  # a run cut short by the limit ends with 124
+    if run.returncode != 0 or len(words) < 2 or words[-1] != expected:
+        sys.exit("the %s session failed: %s %s" % (name, words[-2:], run.stderr.decode(errors="replace")))
     return int(words[-2])  # kilobytes
+
+
+def compare(what, short, long):
+    print("peak resident memory, %s: %d KB after 10 minutes of clicks, %d KB after 2 hours (%+.1f %%)"
+          % (what, short, long, 100.0 * (long - short) / short))
+    return long <= short * 1.15
 
 
 def main():
     peak_rss, runner, data, work = sys.argv[1:5]
-    short = peak_kb(peak_rss, runner, data, work, 10)
-    long = peak_kb(peak_rss, runner, data, work, 120)
-    print("peak resident memory: %d KB after 10 minutes of clicks, %d KB after 2 hours (%+.1f %%)"
-          % (short, long, 100.0 * (long - short) / short))
-    if long > short * 1.15:
+    whole_scripts = "--whole-scripts" in sys.argv[5:]
+    two_hours = clicks_script(120)
+    ok = True
+    # The same script, cut after ten minutes of clicks and played whole:
+    # what the play itself keeps.
+    cut = peak_kb(peak_rss, runner, data, work, "cut", two_hours, limit_ms=19000 + 10 * 60000)
+    long = peak_kb(peak_rss, runner, data, work, "whole", two_hours)
+    ok &= compare("one two-hour script", cut, long)
+    # A script of ten minutes against one of two hours: the script's own
+    # keeping too (without the sanitizers, whose allocator keeps what a
+    # long script's reading used).
+    if whole_scripts:
+        short = peak_kb(peak_rss, runner, data, work, "short", clicks_script(10))
+        ok &= compare("a script of each length", short, long)
+    if not ok:
         sys.exit("the two-hour session took more than 15 % more memory than the ten-minute one")
 
 
