@@ -13,7 +13,7 @@ namespace {
 
 const char usage[] =
     "usage: pelmorix-headless [--script FILE] [--clock SECONDS] [--shots DIR] [--trace FILE]\n"
-    "                         [--limit MS] [--no-mouse] [--record FILE]\n"
+    "                         [--limit MS] [--no-mouse] [--record FILE] [--step]\n"
     "\n"
     "Runs the game in the current directory against a virtual PC.\n"
     "\n"
@@ -37,6 +37,8 @@ const char usage[] =
     "                   (default: the last script event + 60000)\n"
     "  --no-mouse       the mouse driver does not answer\n"
     "  --record FILE    writes the session as the game saw it, as a script\n"
+    "  --step           moves the clock poll by poll while the game waits, too:\n"
+    "                   the same run, only slower\n"
     "\n"
     "Virtual time starts at 0. wait_ms advances it by exactly its argument; every\n"
     "other call a busy loop makes (buttons, position, key ready, retrace bit, clock)\n"
@@ -61,6 +63,10 @@ bool read_script(const char *path, std::string &text, std::string &error) {
     if (!in) {
         error = "cannot be read";
         return false;
+    }
+    if (type == std::filesystem::file_type::regular) {
+        auto size = std::filesystem::file_size(path, code);
+        if (!code && size <= max_script_bytes) text.reserve(size);
     }
     char block[65536];
     while (in.read(block, sizeof block) || in.gcount() > 0) {
@@ -88,7 +94,7 @@ bool parse_number(const char *text, long long &value) {
 
 int main(int argc, char **argv) {
     vpc_options options;
-    std::vector<vpc_event> events;
+    vpc_script script;
     for (int i = 1; i < argc; ++i) {
         const char *arg = argv[i];
         auto value = [&]() -> const char * {
@@ -106,7 +112,7 @@ int main(int argc, char **argv) {
                 std::fprintf(stderr, "pelmorix-headless: %s: %s\n", path, error.c_str());
                 return 2;
             }
-            if (!vpc_parse_script(text, events, error)) {
+            if (!vpc_read_script(text, script, error)) {
                 std::fprintf(stderr, "pelmorix-headless: %s: %s\n", path, error.c_str());
                 return 2;
             }
@@ -124,18 +130,22 @@ int main(int argc, char **argv) {
             options.record_path = value();
         } else if (!std::strcmp(arg, "--no-mouse")) {
             options.mouse = false;
+        } else if (!std::strcmp(arg, "--step")) {
+            options.step_every_poll = true;
         } else {
             bad_usage("unknown option");
         }
     }
     // A missing shots folder is made now, not found missing at every shot.
-    bool shots = std::any_of(events.begin(), events.end(), [](const vpc_event &e) { return e.type == vpc_shot; });
+    bool shots = !script.shot_names.empty();
     std::error_code code;
     if (shots && !std::filesystem::is_directory(options.shots_dir, code) &&
         !std::filesystem::create_directories(options.shots_dir, code)) {
         std::fprintf(stderr, "pelmorix-headless: cannot make the shots folder %s\n", options.shots_dir.c_str());
         return 2;
     }
-    if (!vpc_start(options, std::move(events))) return 2;
+    // The runner keeps no trace it does not write: a long session's would grow.
+    options.keep_trace = false;
+    if (!vpc_start_script(options, std::move(script))) return 2;
     run_game();
 }
