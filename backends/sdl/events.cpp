@@ -1,5 +1,7 @@
 // The window's events: the pointer, the buttons and the keys go to the PC,
 // which wakes the game; a close asks the game to end.
+#include "events.h"
+
 #include <SDL.h>
 
 #include <algorithm>
@@ -8,33 +10,33 @@
 #include "desktop.h"
 #include "key_codes.h"
 #include "pc.h"
-#include "window.h"
+#include "present.h"
 
 namespace {
 
 void pointer_at(int x, int y) {
-    if (!ws->surface) return;
+    if (!ps->surface) return;
     // Mouse events come in window points; the picture lies in pixels.
-    int px = static_cast<int>(static_cast<int64_t>(x) * ws->surface->w / std::max(1, ws->points_w));
-    int py = static_cast<int>(static_cast<int64_t>(y) * ws->surface->h / std::max(1, ws->points_h));
+    int px = static_cast<int>(static_cast<int64_t>(x) * ps->surface->w / std::max(1, ps->points_w));
+    int py = static_cast<int>(static_cast<int64_t>(y) * ps->surface->h / std::max(1, ps->points_h));
     int16_t mx, my;
-    window_to_mouse(ws->view, px, py, &mx, &my);
+    window_to_mouse(ps->view, px, py, &mx, &my);
     int16_t ox, oy;
     pc_pointer_position(&ox, &oy);
     bool moved = mx != ox || my != oy;
     if (moved) {
         pc_move(mx, my);
         wake_game();
-        if (ws->pointer_shown && !ws->pointer_moved) {
-            ws->pointer_moved = true;
-            ws->pointer_due = pc_next_retrace(now_us());
+        if (ps->pointer_shown && !ps->pointer_moved) {
+            ps->pointer_moved = true;
+            ps->pointer_due = pc_next_retrace(now_us());
         }
     }
     // The host's cursor shows only over the bars.
-    bool over = inside_rect(ws->view, px, py);
-    if (over != ws->cursor_hidden) {
+    bool over = inside_rect(ps->view, px, py);
+    if (over != ps->cursor_hidden) {
         SDL_ShowCursor(over ? SDL_DISABLE : SDL_ENABLE);
-        ws->cursor_hidden = over;
+        ps->cursor_hidden = over;
     }
 }
 
@@ -47,14 +49,14 @@ void button_event(const SDL_MouseButtonEvent &e) {
 }
 
 void toggle_fullscreen() {
-    bool full = SDL_GetWindowFlags(ws->window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-    SDL_SetWindowFullscreen(ws->window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    bool full = SDL_GetWindowFlags(ps->window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+    SDL_SetWindowFullscreen(ps->window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
 void key_event(const SDL_KeyboardEvent &e) {
     const SDL_Keysym &k = e.keysym;
     if (k.sym == SDLK_F11 || (k.sym == SDLK_RETURN && (k.mod & KMOD_ALT))) {
-        if (!e.repeat && ws->window) toggle_fullscreen();
+        if (!e.repeat && ps->window) toggle_fullscreen();
         return;
     }
     // Ctrl+C asks the game to end, as closing the window does.
@@ -76,13 +78,11 @@ void ask_quit() {
 
 }  // namespace
 
-// Where the host pointer is now, for when no motion event tells: the window
-// just showed, changed its size or the pointer came in.
 void find_pointer() {
-    if (!ws->window) return;
+    if (!ps->window) return;
     int gx, gy, wx, wy;
     SDL_GetGlobalMouseState(&gx, &gy);
-    SDL_GetWindowPosition(ws->window, &wx, &wy);
+    SDL_GetWindowPosition(ps->window, &wx, &wy);
     pointer_at(gx - wx, gy - wy);
 }
 
@@ -97,7 +97,7 @@ void handle(const SDL_Event &e) {
                     ask_quit();
                     break;
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
-                    if (ws->graphics) {
+                    if (ps->graphics) {
                         size_view();
                         find_pointer();
                     }
@@ -106,8 +106,8 @@ void handle(const SDL_Event &e) {
                     find_pointer();
                     break;
                 case SDL_WINDOWEVENT_EXPOSED:
-                    ws->redraw_all = true;
-                    ws->send_all = true;
+                    ps->redraw_all = true;
+                    ps->send_all = true;
                     break;
                 default:
                     break;
