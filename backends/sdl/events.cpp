@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "desktop.h"
+#include "gamepad.h"
 #include "key_codes.h"
 #include "pc.h"
 #include "present.h"
@@ -122,6 +123,13 @@ void handle(const SDL_Event &e) {
             break;
         case SDL_KEYDOWN:
             key_event(e.key);
+            break;
+        case SDL_CONTROLLERDEVICEADDED:
+        case SDL_CONTROLLERDEVICEREMOVED:
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP:
+        case SDL_CONTROLLERAXISMOTION:
+            gamepad_event(e);
             break;
         default:
             break;

@@ -17,6 +17,7 @@
 #include "audio.h"
 #include "desktop.h"
 #include "events.h"
+#include "gamepad.h"
 #include "pc.h"
 #include "present.h"
 #include "quiet_stderr.h"
@@ -134,6 +135,9 @@ bool open_desktop(bool fullscreen) {
     if (ps->report_timing)
         std::fprintf(stderr, "pelmorix: display open %lld us after start\n", static_cast<long long>(now_us()));
     wake_event = SDL_RegisterEvents(1);
+    saved = asked ? -1 : hush_stderr();
+    open_gamepads();
+    restore_stderr(saved);
     SDL_StopTextInput();
     int w = 960, h = 720;
     SDL_DisplayMode mode;
@@ -165,10 +169,11 @@ namespace {
 void wait_for_display(int timeout) {
     SDL_PumpEvents();
     if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return;
-    pollfd fds[2] = {{display_fd, POLLIN, 0}, {wake_fd, POLLIN, 0}};
-    poll(fds, 2, timeout);
+    pollfd fds[3] = {{display_fd, POLLIN, 0}, {wake_fd, POLLIN, 0}, {gamepad_watch_fd(), POLLIN, 0}};
+    poll(fds, fds[2].fd >= 0 ? 3 : 2, timeout);
     uint64_t count;
     if (fds[1].revents & POLLIN) (void)!read(wake_fd, &count, sizeof count);
+    if (fds[2].fd >= 0 && (fds[2].revents & POLLIN)) gamepad_watch_fired(now_us());
 }
 
 }  // namespace
@@ -181,6 +186,8 @@ void run_window_thread() {
             int64_t wait = ps->pointer_due - now_us();
             timeout = wait > 0 ? static_cast<int>((wait + 999) / 1000) : 0;
         }
+        int pads = gamepad_wait_ms(now_us());
+        if (pads >= 0) timeout = timeout < 0 ? pads : std::min(timeout, pads);
         SDL_Event e;
         if (display_fd >= 0) {
             wait_for_display(timeout);
@@ -195,6 +202,7 @@ void run_window_thread() {
             quit_passed_on = true;
             wake_game();
         }
+        repeat_gamepads();
         serve_request();
         present_if_due();
         if (ps->presented_once) open_audio();
