@@ -49,9 +49,41 @@ void button_event(const SDL_MouseButtonEvent &e) {
     wake_game();
 }
 
+// Switching full screen leaves the host pointer where it was on the desktop,
+// off the picture's spot it was on (or off the window): the game's pointer
+// is put back on that spot when the window has its new size.
+constexpr int64_t switch_settles_us = 1000000;
+struct pointer_keeper {
+    int64_t until = -1;  // changes of size up to then are the switch's
+    int16_t x = 0, y = 0;
+};
+pointer_keeper keep;
+
 void toggle_fullscreen() {
     bool full = SDL_GetWindowFlags(ps->window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+    pc_pointer_position(&keep.x, &keep.y);
+    keep.until = now_us() + switch_settles_us;
     SDL_SetWindowFullscreen(ps->window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+// After the window changed: the host pointer back on the game's pointer
+// right after a switch, else the game's pointer where the host pointer is.
+void window_changed() {
+    size_view();
+    if (keep.until < now_us() || !ps->surface) {
+        keep.until = -1;
+        find_pointer();
+        return;
+    }
+    int px, py;
+    mouse_to_window(ps->view, keep.x, keep.y, &px, &py);
+    // Pixels to window points, the other way from pointer_at.
+    int x =
+        static_cast<int>((static_cast<int64_t>(px) * ps->points_w + ps->points_w / 2) / std::max(1, ps->surface->w));
+    int y =
+        static_cast<int>((static_cast<int64_t>(py) * ps->points_h + ps->points_h / 2) / std::max(1, ps->surface->h));
+    SDL_WarpMouseInWindow(ps->window, x, y);
+    pointer_at(x, y);
 }
 
 void key_event(const SDL_KeyboardEvent &e) {
@@ -98,10 +130,10 @@ void handle(const SDL_Event &e) {
                     ask_quit();
                     break;
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
-                    if (ps->graphics) {
-                        size_view();
-                        find_pointer();
-                    }
+                // Another screen may have another scale: the same points,
+                // other pixels.
+                case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+                    if (ps->graphics) window_changed();
                     break;
                 case SDL_WINDOWEVENT_ENTER:
                     find_pointer();

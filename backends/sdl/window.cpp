@@ -116,6 +116,9 @@ bool open_desktop(bool fullscreen) {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    // The click that brings the window back to the front is a click, as in
+    // the desktop's other programs; SDL would drop it.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     const char *display = std::getenv("DISPLAY");
     const char *asked = std::getenv("SDL_VIDEODRIVER");
     int saved = asked ? -1 : hush_stderr();
@@ -142,7 +145,10 @@ bool open_desktop(bool fullscreen) {
     int w = 960, h = 720;
     SDL_DisplayMode mode;
     if (SDL_GetDesktopDisplayMode(0, &mode) == 0) first_window_size(mode.w, mode.h, &w, &h);
-    Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    // Drawn in the screen's own pixels on a scaled desktop (the surface is
+    // as many pixels as the window has), so the picture stays sharp.
+    Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
+                   (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     ps->window = SDL_CreateWindow("Pelmorix", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
     if (!ps->window) {
         std::fprintf(stderr, "pelmorix: cannot open a window (%s)\n", SDL_GetError());

@@ -1,0 +1,198 @@
+// The window among others, in an X server of its own with a window manager:
+// switching full screen and back keeps the host pointer on the same spot of
+// the picture, and a click that brings the window back to the front acts.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "window_support.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+pid_t spawn(const std::vector<std::string> &args, int keep_fd = -1) {
+    std::fflush(nullptr);
+    pid_t pid = fork();
+    if (pid == 0) {
+        int null = open("/dev/null", O_RDWR);
+        dup2(null, 0);
+        dup2(null, 1);
+        dup2(null, 2);
+        if (keep_fd >= 0) dup2(keep_fd, 3);
+        std::vector<char *> argv;
+        for (const std::string &a : args) argv.push_back(const_cast<char *>(a.c_str()));
+        argv.push_back(nullptr);
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    return pid;
+}
+
+void end(pid_t pid) {
+    if (pid <= 0) return;
+    kill(pid, SIGTERM);
+    waitpid(pid, nullptr, 0);
+}
+
+// Xvfb with openbox on it, DISPLAY pointing there for the test.
+class WindowAmongOthers : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (std::system("command -v Xvfb >/dev/null && command -v openbox >/dev/null && command -v xwininfo "
+                        ">/dev/null && command -v xprop >/dev/null && command -v xdotool >/dev/null") != 0)
+            GTEST_SKIP() << "needs Xvfb, openbox, xwininfo, xprop and xdotool";
+        int ends[2];
+        ASSERT_EQ(pipe(ends), 0);
+        server = spawn({"Xvfb", "-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"}, ends[1]);
+        close(ends[1]);
+        char number[16] = {};
+        ssize_t got = read(ends[0], number, sizeof number - 1);
+        close(ends[0]);
+        ASSERT_GT(got, 0) << "Xvfb gave no display";
+        const char *old = std::getenv("DISPLAY");
+        if (old) saved_display = old;
+        had_display = old != nullptr;
+        setenv("DISPLAY", (":" + std::string(number, std::strcspn(number, "\n"))).c_str(), 1);
+        manager = spawn({"openbox"});
+        for (int i = 0; i < 100; ++i) {
+            if (command_output("xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") != std::string::npos) break;
+            std::this_thread::sleep_for(50ms);
+        }
+        ASSERT_TRUE(have_tools());
+    }
+
+    void TearDown() override {
+        if (game > 0) end(game);
+        end(other);
+        end(manager);
+        end(server);
+        if (had_display)
+            setenv("DISPLAY", saved_display.c_str(), 1);
+        else
+            unsetenv("DISPLAY");
+    }
+
+    // The game at its first menu, with a record.
+    void start_in_menu() {
+        dir = fresh_dir();
+        game = start_game(dir, true, {"--record", "record.txt"});
+        window = find_window(game);
+        ASSERT_FALSE(window.empty()) << file_text(dir + "/stderr.txt");
+        ASSERT_LT(wait_for_picture(window, dir, decode("choose.lbm"), 0, 40s, shot), 300) << "no first menu";
+    }
+
+    pid_t server = -1, manager = -1, other = -1, game = -1;
+    std::string saved_display, dir, window;
+    bool had_display = false;
+    window_shot shot;
+};
+
+struct window_place {
+    int x = 0, y = 0, w = 0, h = 0;
+};
+
+window_place place_of(const std::string &window) {
+    window_place p;
+    std::istringstream info(command_output("xwininfo -id " + window));
+    for (std::string line; std::getline(info, line);) {
+        auto value = [&](const char *name, int &to) {
+            if (line.find(name) != std::string::npos) to = std::stoi(line.substr(line.find(':') + 1));
+        };
+        value("Absolute upper-left X", p.x);
+        value("Absolute upper-left Y", p.y);
+        value("Width", p.w);
+        value("Height", p.h);
+    }
+    return p;
+}
+
+bool wait_for_width(const std::string &window, int width) {
+    for (int i = 0; i < 100; ++i) {
+        if (place_of(window).w == width) return true;
+        std::this_thread::sleep_for(50ms);
+    }
+    return false;
+}
+
+// The picture pixel under the host pointer.
+void pointer_on_picture(const std::string &window, int *px, int *py) {
+    window_place p = place_of(window);
+    int x = 0, y = 0;
+    std::string all = command_output("xdotool getmouselocation --shell");
+    std::sscanf(all.c_str(), "X=%d\nY=%d", &x, &y);
+    view_rect r = picture_rect(p.w, p.h);
+    *px = (x - p.x - r.x) * 320 / r.w;
+    *py = (y - p.y - r.y) * 200 / r.h;
+}
+
+TEST_F(WindowAmongOthers, FullScreenAndBackKeepThePointerOnItsSpotOfThePicture) {
+    ASSERT_NO_FATAL_FAILURE(start_in_menu());
+    int screen_w = 0, screen_h = 0;
+    std::istringstream(command_output("xdotool getdisplaygeometry")) >> screen_w >> screen_h;
+    window_place first = place_of(window);
+    ASSERT_LT(first.w, screen_w);
+    // Near a corner, where the desktop's position of the pointer and the
+    // picture's part ways most.
+    const int spots[][2] = {{290, 30}, {20, 180}};
+    for (const auto &spot : spots) {
+        view_rect r = picture_rect(first.w, first.h);
+        std::string move = "xdotool mousemove --window " + window + " " +
+                           std::to_string(r.x + (2 * spot[0] + 1) * r.w / 640) + " " +
+                           std::to_string(r.y + (2 * spot[1] + 1) * r.h / 400);
+        ASSERT_EQ(std::system(move.c_str()), 0);
+        std::this_thread::sleep_for(300ms);
+        ASSERT_EQ(std::system(("xdotool windowfocus --sync " + window + " key F11").c_str()), 0);
+        ASSERT_TRUE(wait_for_width(window, screen_w)) << "no full screen";
+        std::this_thread::sleep_for(500ms);
+        int px, py;
+        pointer_on_picture(window, &px, &py);
+        EXPECT_NEAR(px, spot[0], 1) << "entering full screen";
+        EXPECT_NEAR(py, spot[1], 1) << "entering full screen";
+        ASSERT_EQ(std::system("xdotool key F11"), 0);
+        ASSERT_TRUE(wait_for_width(window, first.w)) << "full screen did not end";
+        std::this_thread::sleep_for(500ms);
+        pointer_on_picture(window, &px, &py);
+        EXPECT_NEAR(px, spot[0], 1) << "leaving full screen";
+        EXPECT_NEAR(py, spot[1], 1) << "leaving full screen";
+    }
+}
+
+int lines_with(const std::string &text, const std::string &what) {
+    int count = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++count;
+    return count;
+}
+
+TEST_F(WindowAmongOthers, AClickThatBringsTheWindowBackToTheFrontActs) {
+    if (std::system("command -v xmessage >/dev/null") != 0) GTEST_SKIP() << "needs xmessage";
+    other = spawn({"xmessage", "-geometry", "300x100+0+0", "another program"});
+    ASSERT_NO_FATAL_FAILURE(start_in_menu());
+    open_first_board(window, shot);
+    std::string xmessage;
+    for (int i = 0; i < 50 && xmessage.empty(); ++i) {
+        xmessage = command_output("xdotool search --class Xmessage");
+        std::this_thread::sleep_for(100ms);
+    }
+    ASSERT_FALSE(xmessage.empty());
+    xmessage = xmessage.substr(0, xmessage.find('\n'));
+    for (int round = 0; round < 3; ++round) {
+        ASSERT_EQ(std::system(("xdotool windowactivate --sync " + xmessage).c_str()), 0);
+        std::this_thread::sleep_for(300ms);
+        int before = lines_with(file_text(dir + "/record.txt"), "down left");
+        click_picture(window, shot, 160, 100);  // a cell of the board
+        std::this_thread::sleep_for(800ms);
+        EXPECT_EQ(lines_with(file_text(dir + "/record.txt"), "down left"), before + 1) << "round " << round;
+    }
+}
+
+}  // namespace
