@@ -138,6 +138,9 @@ void handle(const SDL_Event &e) {
                 case SDL_WINDOWEVENT_ENTER:
                     find_pointer();
                     break;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    release_gamepads();
+                    break;
                 case SDL_WINDOWEVENT_EXPOSED:
                     ps->redraw_all = true;
                     ps->send_all = true;

@@ -134,6 +134,10 @@ void gamepad_event(const SDL_Event &e) {
     }
 }
 
+void release_gamepads() {
+    for (open_pad &p : side->pads) pad_forget(p.keys);
+}
+
 void repeat_gamepads() {
     int64_t now = now_us();
     for (open_pad &p : side->pads)

@@ -11,6 +11,9 @@
 // device events.
 void open_gamepads();
 void gamepad_event(const SDL_Event &e);
+// The window lost the focus: SDL stops telling of the pads, so nothing held
+// may go on repeating.
+void release_gamepads();
 // Types the repeats that fell due.
 void repeat_gamepads();
 // How long the window thread may wait, in milliseconds, -1 for as long as

@@ -3,7 +3,6 @@
 // direction repeats after 400 ms and then every 120 ms, a pad pulled out
 // while held leaves nothing repeating, and one plugged in while the game
 // runs works at once.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
@@ -15,73 +14,12 @@
 #include <thread>
 #include <vector>
 
+#include "pad_support.h"
 #include "window_support.h"
 
 using namespace std::chrono_literals;
 
 namespace {
-
-struct recorded_key {
-    double at_ms;
-    std::string key;  // "13", "0 72", ...
-};
-
-std::vector<recorded_key> recorded_keys(const std::string &record) {
-    std::vector<recorded_key> keys;
-    std::ifstream in(record);
-    for (std::string line; std::getline(in, line);) {
-        std::istringstream words(line);
-        std::string at, event;
-        double ms = 0;
-        if (!(words >> at >> ms >> event) || at != "at" || event != "key") continue;
-        std::string rest;
-        std::getline(words, rest);
-        keys.push_back({ms, rest.substr(rest.find_first_not_of(' '))});
-    }
-    return keys;
-}
-
-// The pad game in dir, its standard input a pipe the test writes steps to.
-struct pad_game {
-    pid_t pid = -1;
-    FILE *steps = nullptr;
-};
-
-pad_game start_pad_game(const std::string &dir) {
-    int ends[2];
-    pad_game game;
-    if (pipe(ends) != 0) return game;
-    std::fflush(nullptr);
-    game.pid = fork();
-    if (game.pid == 0) {
-        dup2(ends[0], 0);
-        close(ends[0]);
-        close(ends[1]);
-        if (chdir(dir.c_str()) != 0) _exit(126);
-        int out = open("stdout.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        int err = open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        dup2(out, 1);
-        dup2(err, 2);
-        execl(PELMORIX_PAD_GAME, PELMORIX_PAD_GAME, "--record", "record.txt", static_cast<char *>(nullptr));
-        _exit(127);
-    }
-    close(ends[0]);
-    game.steps = fdopen(ends[1], "w");
-    return game;
-}
-
-void step(pad_game &game, const std::string &line, std::chrono::milliseconds then) {
-    std::fprintf(game.steps, "%s\n", line.c_str());
-    std::fflush(game.steps);
-    std::this_thread::sleep_for(then);
-}
-
-std::vector<recorded_key> keys_named(const std::vector<recorded_key> &all, const std::string &key) {
-    std::vector<recorded_key> some;
-    for (const recorded_key &k : all)
-        if (k.key == key) some.push_back(k);
-    return some;
-}
 
 TEST(DesktopGamepad, PadPressesArriveAsKeysAndRepeatLikeTheKeyboard) {
     if (!have_tools()) GTEST_SKIP() << "needs DISPLAY, xdotool and xwd";

@@ -19,6 +19,9 @@ bool have_tools();
 std::string fresh_dir();
 // Starts the desktop game in dir, standard output and error to its files.
 pid_t start_game(const std::string &dir, bool with_display = true, const std::vector<std::string> &args = {});
+// The same for another build of it, standard input from input_fd (-1: kept).
+pid_t start_program(const char *program, const std::string &dir, bool with_display, int input_fd,
+                    const std::vector<std::string> &args);
 // The exit status, or -1 when the game was still running after the time.
 int wait_for_exit(pid_t pid, std::chrono::seconds limit);
 std::string find_window(pid_t pid);

@@ -1,6 +1,7 @@
 // The window among others, in an X server of its own with a window manager:
 // switching full screen and back keeps the host pointer on the same spot of
-// the picture, and a click that brings the window back to the front acts.
+// the picture, a click that brings the window back to the front acts, and
+// a pad's direction held while the window loses the focus stops repeating.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -14,6 +15,7 @@
 #include <string>
 #include <thread>
 
+#include "pad_support.h"
 #include "window_support.h"
 
 using namespace std::chrono_literals;
@@ -73,6 +75,7 @@ protected:
 
     void TearDown() override {
         if (game > 0) end(game);
+        if (pad.steps) std::fclose(pad.steps);
         end(other);
         end(manager);
         end(server);
@@ -83,15 +86,21 @@ protected:
     }
 
     // The game at its first menu, with a record.
-    void start_in_menu() {
+    void start_in_menu(bool with_pad = false) {
         dir = fresh_dir();
-        game = start_game(dir, true, {"--record", "record.txt"});
+        if (with_pad) {
+            pad = start_pad_game(dir);
+            game = pad.pid;
+        } else {
+            game = start_game(dir, true, {"--record", "record.txt"});
+        }
         window = find_window(game);
         ASSERT_FALSE(window.empty()) << file_text(dir + "/stderr.txt");
         ASSERT_LT(wait_for_picture(window, dir, decode("choose.lbm"), 0, 40s, shot), 300) << "no first menu";
     }
 
     pid_t server = -1, manager = -1, other = -1, game = -1;
+    pad_game pad;
     std::string saved_display, dir, window;
     bool had_display = false;
     window_shot shot;
@@ -173,18 +182,23 @@ int lines_with(const std::string &text, const std::string &what) {
     return count;
 }
 
-TEST_F(WindowAmongOthers, AClickThatBringsTheWindowBackToTheFrontActs) {
-    if (std::system("command -v xmessage >/dev/null") != 0) GTEST_SKIP() << "needs xmessage";
+// Another program's window, which can take the focus.
+std::string open_other_window(pid_t &other) {
     other = spawn({"xmessage", "-geometry", "300x100+0+0", "another program"});
-    ASSERT_NO_FATAL_FAILURE(start_in_menu());
-    open_first_board(window, shot);
-    std::string xmessage;
-    for (int i = 0; i < 50 && xmessage.empty(); ++i) {
-        xmessage = command_output("xdotool search --class Xmessage");
+    std::string found;
+    for (int i = 0; i < 50 && found.empty(); ++i) {
+        found = command_output("xdotool search --class Xmessage");
         std::this_thread::sleep_for(100ms);
     }
+    return found.substr(0, found.find('\n'));
+}
+
+TEST_F(WindowAmongOthers, AClickThatBringsTheWindowBackToTheFrontActs) {
+    if (std::system("command -v xmessage >/dev/null") != 0) GTEST_SKIP() << "needs xmessage";
+    std::string xmessage = open_other_window(other);
     ASSERT_FALSE(xmessage.empty());
-    xmessage = xmessage.substr(0, xmessage.find('\n'));
+    ASSERT_NO_FATAL_FAILURE(start_in_menu());
+    open_first_board(window, shot);
     for (int round = 0; round < 3; ++round) {
         ASSERT_EQ(std::system(("xdotool windowactivate --sync " + xmessage).c_str()), 0);
         std::this_thread::sleep_for(300ms);
@@ -193,6 +207,20 @@ TEST_F(WindowAmongOthers, AClickThatBringsTheWindowBackToTheFrontActs) {
         std::this_thread::sleep_for(800ms);
         EXPECT_EQ(lines_with(file_text(dir + "/record.txt"), "down left"), before + 1) << "round " << round;
     }
+}
+
+TEST_F(WindowAmongOthers, APadDirectionHeldAsTheFocusGoesStopsRepeating) {
+    if (std::system("command -v xmessage >/dev/null") != 0) GTEST_SKIP() << "needs xmessage";
+    std::string xmessage = open_other_window(other);
+    ASSERT_FALSE(xmessage.empty());
+    ASSERT_NO_FATAL_FAILURE(start_in_menu(true));
+    ASSERT_EQ(std::system(("xdotool windowactivate --sync " + window).c_str()), 0);
+    step(pad, "attach", 500ms);
+    step(pad, "button dpleft 1", 200ms);
+    ASSERT_EQ(std::system(("xdotool windowactivate --sync " + xmessage).c_str()), 0);
+    std::this_thread::sleep_for(1000ms);
+    step(pad, "button dpleft 0", 300ms);
+    EXPECT_EQ(keys_named(recorded_keys(dir + "/record.txt"), "0 75").size(), 1u) << file_text(dir + "/record.txt");
 }
 
 }  // namespace
