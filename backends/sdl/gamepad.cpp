@@ -12,7 +12,7 @@
 namespace {
 
 constexpr int most_pads = 4;
-constexpr int read_every_ms = 8;            // a pad's presses reach the game within this
+constexpr int read_every_ms = 16;           // a pad's presses reach the game within a frame or so
 constexpr int64_t look_after_us = 2000000;  // after a device node appeared, until SDL has it
 
 struct open_pad {
