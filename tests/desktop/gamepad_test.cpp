@@ -14,40 +14,32 @@
 #include <thread>
 #include <vector>
 
-#include "pad_support.h"
-#include "window_support.h"
+#include "own_display.h"
 
 using namespace std::chrono_literals;
 
 namespace {
 
-TEST(DesktopGamepad, PadPressesArriveAsKeysAndRepeatLikeTheKeyboard) {
-    if (!have_tools()) GTEST_SKIP() << "needs DISPLAY, xdotool and xwd";
-    std::string dir = fresh_dir();
-    pad_game game = start_pad_game(dir);
-    ASSERT_GT(game.pid, 0);
-    std::string window = find_window(game.pid);
-    ASSERT_FALSE(window.empty()) << file_text(dir + "/stderr.txt");
-    window_shot shot;
-    ASSERT_LT(wait_for_picture(window, dir, decode("choose.lbm"), 0, 40s, shot), 300) << "the first menu did not show";
+TEST_F(WindowAmongOthers, PadPressesArriveAsKeysAndRepeatLikeTheKeyboard) {
+    ASSERT_NO_FATAL_FAILURE(start_in_menu(true));
     // SDL hands pad events only to a game whose window has the focus.
-    ASSERT_EQ(std::system(("xdotool windowfocus --sync " + window).c_str()), 0);
+    ASSERT_EQ(std::system(("xdotool windowactivate --sync " + window).c_str()), 0);
 
-    step(game, "attach", 500ms);
-    step(game, "button dpup 1", 700ms);  // the press, 400 ms, 520 ms, 640 ms
-    step(game, "button dpup 0", 300ms);
-    step(game, "axis leftx 30000", 100ms);
-    step(game, "axis leftx 0", 200ms);
-    step(game, "axis lefty 30000", 200ms);  // held down on the stick...
-    step(game, "detach", 1000ms);           // ...as the pad is pulled out
-    step(game, "attach", 500ms);            // another one plugged in
-    step(game, "button a 1", 100ms);
-    step(game, "button a 0", 100ms);
-    step(game, "button b 1", 100ms);
-    step(game, "button b 0", 300ms);
-    kill(game.pid, SIGTERM);
-    EXPECT_EQ(wait_for_exit(game.pid, 20s), 0) << file_text(dir + "/stderr.txt");
-    std::fclose(game.steps);
+    step(pad, "attach", 500ms);
+    step(pad, "button dpup 1", 700ms);  // the press, 400 ms, 520 ms, 640 ms
+    step(pad, "button dpup 0", 300ms);
+    step(pad, "axis leftx 30000", 100ms);
+    step(pad, "axis leftx 0", 200ms);
+    step(pad, "axis lefty 30000", 200ms);  // held down on the stick...
+    step(pad, "detach", 1000ms);           // ...as the pad is pulled out
+    step(pad, "attach", 500ms);            // another one plugged in
+    step(pad, "button a 1", 100ms);
+    step(pad, "button a 0", 100ms);
+    step(pad, "button b 1", 100ms);
+    step(pad, "button b 0", 300ms);
+    kill(pad.pid, SIGTERM);
+    EXPECT_EQ(wait_for_exit(pad.pid, 20s), 0) << file_text(dir + "/stderr.txt");
+    game = -1;  // ended here
 
     std::vector<recorded_key> keys = recorded_keys(dir + "/record.txt");
     std::vector<recorded_key> ups = keys_named(keys, "0 72");

@@ -15,96 +15,11 @@
 #include <string>
 #include <thread>
 
-#include "pad_support.h"
-#include "window_support.h"
+#include "own_display.h"
 
 using namespace std::chrono_literals;
 
 namespace {
-
-pid_t spawn(const std::vector<std::string> &args, int keep_fd = -1) {
-    std::fflush(nullptr);
-    pid_t pid = fork();
-    if (pid == 0) {
-        int null = open("/dev/null", O_RDWR);
-        dup2(null, 0);
-        dup2(null, 1);
-        dup2(null, 2);
-        if (keep_fd >= 0) dup2(keep_fd, 3);
-        std::vector<char *> argv;
-        for (const std::string &a : args) argv.push_back(const_cast<char *>(a.c_str()));
-        argv.push_back(nullptr);
-        execvp(argv[0], argv.data());
-        _exit(127);
-    }
-    return pid;
-}
-
-void end(pid_t pid) {
-    if (pid <= 0) return;
-    kill(pid, SIGTERM);
-    waitpid(pid, nullptr, 0);
-}
-
-// Xvfb with openbox on it, DISPLAY pointing there for the test.
-class WindowAmongOthers : public ::testing::Test {
-protected:
-    void SetUp() override {
-        if (std::system("command -v Xvfb >/dev/null && command -v openbox >/dev/null && command -v xwininfo "
-                        ">/dev/null && command -v xprop >/dev/null && command -v xdotool >/dev/null") != 0)
-            GTEST_SKIP() << "needs Xvfb, openbox, xwininfo, xprop and xdotool";
-        int ends[2];
-        ASSERT_EQ(pipe(ends), 0);
-        server = spawn({"Xvfb", "-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"}, ends[1]);
-        close(ends[1]);
-        char number[16] = {};
-        ssize_t got = read(ends[0], number, sizeof number - 1);
-        close(ends[0]);
-        ASSERT_GT(got, 0) << "Xvfb gave no display";
-        const char *old = std::getenv("DISPLAY");
-        if (old) saved_display = old;
-        had_display = old != nullptr;
-        setenv("DISPLAY", (":" + std::string(number, std::strcspn(number, "\n"))).c_str(), 1);
-        manager = spawn({"openbox"});
-        for (int i = 0; i < 100; ++i) {
-            if (command_output("xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") != std::string::npos) break;
-            std::this_thread::sleep_for(50ms);
-        }
-        ASSERT_TRUE(have_tools());
-    }
-
-    void TearDown() override {
-        if (game > 0) end(game);
-        if (pad.steps) std::fclose(pad.steps);
-        end(other);
-        end(manager);
-        end(server);
-        if (had_display)
-            setenv("DISPLAY", saved_display.c_str(), 1);
-        else
-            unsetenv("DISPLAY");
-    }
-
-    // The game at its first menu, with a record.
-    void start_in_menu(bool with_pad = false) {
-        dir = fresh_dir();
-        if (with_pad) {
-            pad = start_pad_game(dir);
-            game = pad.pid;
-        } else {
-            game = start_game(dir, true, {"--record", "record.txt"});
-        }
-        window = find_window(game);
-        ASSERT_FALSE(window.empty()) << file_text(dir + "/stderr.txt");
-        ASSERT_LT(wait_for_picture(window, dir, decode("choose.lbm"), 0, 40s, shot), 300) << "no first menu";
-    }
-
-    pid_t server = -1, manager = -1, other = -1, game = -1;
-    pad_game pad;
-    std::string saved_display, dir, window;
-    bool had_display = false;
-    window_shot shot;
-};
 
 struct window_place {
     int x = 0, y = 0, w = 0, h = 0;
