@@ -50,8 +50,8 @@ void button_event(const SDL_MouseButtonEvent &e) {
 }
 
 // Switching full screen leaves the host pointer where it was on the desktop,
-// off the picture's spot it was on (or off the window): the game's pointer
-// is put back on that spot when the window has its new size.
+// off the picture's spot it was on (or off the window): once the window has
+// its new size, the host pointer is put back on the game's pointer.
 constexpr int64_t switch_settles_us = 1000000;
 struct pointer_keeper {
     int64_t until = -1;  // changes of size up to then are the switch's
