@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "colour_widening.h"
+
 struct view_rect {
     int x = 0, y = 0, w = 0, h = 0;
 };
@@ -40,9 +42,6 @@ struct axis_plan {
 };
 constexpr int max_view_size = 4096;
 void plan_axis(int source, int destination, axis_plan &plan);
-
-// A 6-bit colour-table component as 8 bits.
-inline uint8_t widen_component(uint8_t v) { return static_cast<uint8_t>(((v & 63) * 255 + 31) / 63); }
 
 // Draws destination columns dx0..dx1 - 1 and rows dy0..dy1 - 1 of the scaled
 // 320 x 200 frame through the colour lookup (32-bit pixels, 8 bits a
