@@ -20,6 +20,9 @@ bool inside_rect(const view_rect &r, int x, int y);
 // A window point to mouse units: x 0..639 (two a pixel column), y 0..199,
 // clamped, so the bars map to the nearest edge.
 void window_to_mouse(const view_rect &r, int x, int y, int16_t *mouse_x, int16_t *mouse_y);
+// The window pixel at the middle of where a mouse position shows: it maps
+// back to the same position whenever the picture is at least 640 x 200.
+void mouse_to_window(const view_rect &r, int mouse_x, int mouse_y, int *x, int *y);
 
 // Scaling one axis: nearest-neighbour up to the next whole multiple of the
 // source, then linear down to the destination, so every source pixel covers
