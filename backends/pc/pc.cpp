@@ -478,6 +478,10 @@ void mouse_set_position(int16_t x, int16_t y) {
     {
         std::lock_guard<std::mutex> hold(input_lock);
         place_pointer(mouse, x, y);
+        // A replay puts it there again from the same keys: the record need
+        // only tell where the player's mouse takes it.
+        pc->recorded_x = mouse.x;
+        pc->recorded_y = mouse.y;
     }
     pc->pointer_placed = true;
     note_work(pc->gate);
