@@ -7,6 +7,7 @@
 
 #include "cube/drawing.h"
 #include "cube/model.h"
+#include "cube/play.h"
 #include "cube_test_support.h"
 #include "display/buffers.h"
 #include "flat/board.h"
@@ -282,4 +283,41 @@ TEST(PointerKeys, ArrowsAndEnterPlayAFlatBoard) {
     EXPECT_EQ(play_flat_board(), 1);
     EXPECT_EQ(flat_board.lit[2][0], 1);
     EXPECT_EQ(key_aim.kind, aim_none) << "the aim outlives the board";
+}
+
+// On a cube board the first arrow, from the background, lands on a cell that
+// shows, and Enter presses that very cell: the board of one dark cell there
+// is solved.
+TEST(PointerKeys, ArrowsAndEnterPlayACubeBoard) {
+    keep_settings kept;
+    timer_on = 1;  // a press on another cell ends in a time-out, not a hang
+    sounds_on = 0;
+    auto set_up = [](std::vector<vpc_event> events, int dark) {
+        start_pc(std::move(events));
+        fill_test_sheet(sprite_sheet);
+        std::memset(&cube_state, 0, sizeof cube_state);
+        cube_state.size = 3;
+        cube_state.unit = 0;
+        cube_reset(0x100);  // a press toggles its own cell alone
+        build_pick_buffer();
+        if (dark) cube_toggle(cell_id_table[dark][0], cell_id_table[dark][1], cell_id_table[dark][2]);
+    };
+    // Where the arrow lands.
+    std::vector<vpc_event> arrow;
+    add_arrow(arrow, 10, right);
+    set_up(arrow, 0);
+    aim_at_cube_cells();
+    int16_t x, y;
+    while (vpc_now_us() < 20000) poll_button(&x, &y);
+    int16_t px, py;
+    pc_pointer_position(&px, &py);
+    int landed = pick_cell(px, py);
+    ASSERT_NE(landed, 0) << "the arrow left the pointer on the background";
+
+    std::vector<vpc_event> events = arrow;
+    events.push_back(key_at(20, 13));
+    set_up(events, landed);
+    EXPECT_EQ(cube_solved(), 0);
+    start_countdown();
+    EXPECT_EQ(play_cube_board(), 1);
 }
