@@ -266,7 +266,7 @@ TEST(PointerKeys, OtherKeysWaitInOrderAndPlainLettersAreNoArrows) {
 // hole presses nothing, while Enter on a cell presses it.
 TEST(PointerKeys, ArrowsAndEnterPlayAFlatBoard) {
     keep_settings kept;
-    timer_on = 0;
+    timer_on = 1;  // a press gone astray ends in a time-out, not a hang
     sounds_on = 0;
     set_shape(1, {{0, 0}});
     make_board(3, 1, 1, 10, 20, 12);
@@ -280,6 +280,7 @@ TEST(PointerKeys, ArrowsAndEnterPlayAFlatBoard) {
     add_arrow(events, 200, right);     // (2, 0)
     events.push_back(key_at(210, 13));
     start_pc(events);
+    start_countdown();
     EXPECT_EQ(play_flat_board(), 1);
     EXPECT_EQ(flat_board.lit[2][0], 1);
     EXPECT_EQ(key_aim.kind, aim_none) << "the aim outlives the board";
