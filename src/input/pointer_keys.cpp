@@ -61,8 +61,8 @@ int16_t grid_target(const pointer_aim *aim, int16_t scan, int16_t x, int16_t y, 
     auto px = static_cast<int16_t>(x / 2);
     // Off the grid a place is counted from the left or top edge even when
     // the pointer lies before it, so that clamping finds the nearest place.
-    int16_t col = px < aim->left ? -1 : static_cast<int16_t>((px - aim->left) / aim->cell_w);
-    int16_t row = y < aim->top ? -1 : static_cast<int16_t>((y - aim->top) / aim->cell_h);
+    auto col = static_cast<int16_t>(px < aim->left ? -1 : (px - aim->left) / aim->cell_w);
+    auto row = static_cast<int16_t>(y < aim->top ? -1 : (y - aim->top) / aim->cell_h);
     bool on_grid = col >= 0 && row >= 0 && col < aim->cols && row < aim->rows;
     if (!on_grid) {
         col = clamp_place(col, aim->cols);
