@@ -119,7 +119,11 @@ void record_position(int64_t at_us, int16_t x, int16_t y) {
 void record_buttons(int64_t at_us, int state, int16_t x, int16_t y) {
     if (!pc->record || state == pc->seen_buttons) return;
     char event[48];
-    record_position(at_us, x, y);
+    {
+        // The keyboard's side notes positions too, from the host's thread.
+        std::lock_guard<std::mutex> hold(input_lock);
+        record_position(at_us, x, y);
+    }
     for (int bit = 1; bit <= 2; bit <<= 1)
         if ((state ^ pc->seen_buttons) & bit) {
             std::snprintf(event, sizeof event, "%s %s", state & bit ? "down" : "up", bit == 1 ? "left" : "right");
