@@ -46,8 +46,12 @@ void expect_arrows(const std::vector<arrow_case> &cases, const char *what) {
     }
 }
 
+// Every poll takes its step of virtual time, idle or not, so that a test can
+// poll up to a time with no event there.
 void start_pc(std::vector<vpc_event> events = {}) {
-    vpc_start(vpc_options{}, std::move(events));
+    vpc_options options;
+    options.step_every_poll = true;
+    vpc_start(options, std::move(events));
     mouse_present = 0;
     detect_mouse();
     drop_waiting_keys();
