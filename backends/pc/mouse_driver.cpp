@@ -21,6 +21,11 @@ void note_motion(mouse_driver &m, int x, int y) {
     m.y = static_cast<int16_t>(std::clamp(y, 0, 199));
 }
 
+void place_pointer(mouse_driver &m, int x, int y) {
+    note_motion(m, x, y);
+    m.historic = false;
+}
+
 void note_buttons(mouse_driver &m, int state) {
     state &= 3;
     if (state == m.live) return;

@@ -36,6 +36,9 @@ bool pointer_visible(const mouse_driver &m);
 
 // The pointer moved; x is clamped to 0..639, y to 0..199.
 void note_motion(mouse_driver &m, int x, int y);
+// The game put the pointer there itself: clamped as a motion is, and what the
+// game reads next is the new place.
+void place_pointer(mouse_driver &m, int x, int y);
 // A button went down or up; state holds every button's bit after it.
 void note_buttons(mouse_driver &m, int state);
 // The next button state in order: the oldest unread change, else the live

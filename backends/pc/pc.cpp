@@ -38,6 +38,7 @@ struct machine {
     uint8_t shown_dac[768] = {};
     uint8_t shown_mask = 255;
     bool shown_pointer = false;
+    bool pointer_placed = false;  // the game moved the pointer since the last frame
     bool shown_once = false;
     int64_t last_check_us = -1000000;
 
@@ -106,14 +107,22 @@ void record_tone(int64_t at_us, int hz) {
     record_line(at_us, event, true);
 }
 
+void record_position(int64_t at_us, int16_t x, int16_t y) {
+    if (x == pc->recorded_x && y == pc->recorded_y) return;
+    char event[48];
+    std::snprintf(event, sizeof event, "move %d %d", x, y);
+    record_line(at_us, event);
+    pc->recorded_x = x;
+    pc->recorded_y = y;
+}
+
 void record_buttons(int64_t at_us, int state, int16_t x, int16_t y) {
     if (!pc->record || state == pc->seen_buttons) return;
     char event[48];
-    if (x != pc->recorded_x || y != pc->recorded_y) {
-        std::snprintf(event, sizeof event, "move %d %d", x, y);
-        record_line(at_us, event);
-        pc->recorded_x = x;
-        pc->recorded_y = y;
+    {
+        // The keyboard's side notes positions too, from the host's thread.
+        std::lock_guard<std::mutex> hold(input_lock);
+        record_position(at_us, x, y);
     }
     for (int bit = 1; bit <= 2; bit <<= 1)
         if ((state ^ pc->seen_buttons) & bit) {
@@ -132,8 +141,8 @@ int64_t bit_change(int64_t now, int answer) {
 }
 
 bool frame_differs() {
-    return !pc->shown_once || pointer_visible(mouse) != pc->shown_pointer || pc->mask != pc->shown_mask ||
-           std::memcmp(pc->dac, pc->shown_dac, sizeof pc->dac) != 0 ||
+    return !pc->shown_once || pc->pointer_placed || pointer_visible(mouse) != pc->shown_pointer ||
+           pc->mask != pc->shown_mask || std::memcmp(pc->dac, pc->shown_dac, sizeof pc->dac) != 0 ||
            std::memcmp(screen, pc->shown, sizeof screen) != 0;
 }
 
@@ -154,6 +163,7 @@ void check_frame(int64_t now, bool before_sleep) {
     pc->shown_mask = pc->mask;
     pc->shown_pointer = pointer_visible(mouse);
     pc->shown_once = true;
+    pc->pointer_placed = false;
     host_present(pc->shown, pc->shown_dac, pc->shown_mask, pc->shown_pointer);
 }
 
@@ -274,6 +284,12 @@ bool pc_key(uint16_t word) {
     bool kept = push_key(keys, word);
     ++input_serial;
     if (kept && pc->record) {
+        // The game takes arrows, Enter and Space at the pointer: a replay
+        // must find it where it was.
+        int code = word & 255 ? word & 255 : word >> 8;
+        bool extended = (word & 255) == 0;
+        if ((extended && (code == 72 || code == 75 || code == 77 || code == 80)) || code == 13 || code == 32)
+            record_position(host_now_us(), mouse.x, mouse.y);
         char event[32];
         if (word & 255)
             std::snprintf(event, sizeof event, "key %d", word & 255);
@@ -460,6 +476,19 @@ void mouse_position(int16_t *x, int16_t *y) {
         answer = (*x << 8) | (*y & 255);
     }
     pc->last_position = answer;
+}
+
+void mouse_set_position(int16_t x, int16_t y) {
+    {
+        std::lock_guard<std::mutex> hold(input_lock);
+        place_pointer(mouse, x, y);
+        // A replay puts it there again from the same keys: the record need
+        // only tell where the player's mouse takes it.
+        pc->recorded_x = mouse.x;
+        pc->recorded_y = mouse.y;
+    }
+    pc->pointer_placed = true;
+    note_work(pc->gate);
 }
 
 // What follows a wait at once (the next tone or wait of an effect) keeps the

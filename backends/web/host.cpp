@@ -27,6 +27,7 @@ EM_JS(void, web_set_arrow, (const uint8_t *arrow), { pelmorix.setArrow(arrow); }
 EM_JS(void, web_set_levels, (const uint8_t *levels), { pelmorix.setLevels(levels); });
 EM_JS(void, web_present, (const uint8_t *pixels, const uint8_t *colours, int mask, int pointer),
       { pelmorix.present(pixels, colours, mask, pointer); });
+EM_JS(void, web_place_arrow, (int x, int y), { pelmorix.placeArrow(x, y); });
 EM_JS(void, web_tone, (double at_ms, int hz), { pelmorix.tone(at_ms, hz); });
 EM_JS(void, web_set_mode, (int graphics), { pelmorix.setMode(graphics); });
 EM_ASYNC_JS(void, web_exit, (int status), { await pelmorix.exit(status); });
@@ -129,6 +130,10 @@ void host_sleep_until(int64_t us, uint64_t serial) {
 }
 
 void host_present(const uint8_t *pixels, const uint8_t *colours, uint8_t mask, bool pointer_shown) {
+    // The game may have put the pointer somewhere itself (the arrow keys).
+    int16_t x, y;
+    pc_pointer_position(&x, &y);
+    web_place_arrow(x, y);
     web_present(pixels, colours, mask, pointer_shown ? 1 : 0);
 }
 

@@ -460,6 +460,80 @@ var pelmorix = (function () {
     queue(KEY, word, 0);
   });
 
+  // --- the gamepad: the keys the keyboard gives, so a record holds keys ---
+
+  // The game puts the pointer somewhere itself when an arrow moves it: the
+  // arrow is drawn there until the mouse takes it elsewhere.
+  P.placeArrow = function (x, y) {
+    if (x === live.x && y === live.y) return;
+    live.x = x;
+    live.y = y;
+    if (arrowShown) askForFrame();
+  };
+
+  // The standard mapping: the D-pad (buttons 12-15) and the left stick give
+  // the arrows, repeated while held; A (0) gives Enter, B (1) "q", Start (9)
+  // Esc.
+  var PAD_DEAD_ZONE = 0.5;
+  var PAD_FIRST_REPEAT = 400, PAD_REPEAT = 120;  // ms
+  var padControls = [
+    { word: 72 << 8, repeat: true, held: function (p) { return padButton(p, 12) || padAxis(p, 1) < -PAD_DEAD_ZONE; } },
+    { word: 80 << 8, repeat: true, held: function (p) { return padButton(p, 13) || padAxis(p, 1) > PAD_DEAD_ZONE; } },
+    { word: 75 << 8, repeat: true, held: function (p) { return padButton(p, 14) || padAxis(p, 0) < -PAD_DEAD_ZONE; } },
+    { word: 77 << 8, repeat: true, held: function (p) { return padButton(p, 15) || padAxis(p, 0) > PAD_DEAD_ZONE; } },
+    { word: 13, repeat: false, held: function (p) { return padButton(p, 0); } },
+    { word: 113, repeat: false, held: function (p) { return padButton(p, 1); } },
+    { word: 27, repeat: false, held: function (p) { return padButton(p, 9); } }
+  ];
+  var padNext = padControls.map(function () { return null; });  // when a held control gives its next key
+  var padPolling = false;
+
+  function padButton(pad, i) {
+    var b = pad.buttons[i];
+    return !!b && (typeof b === 'object' ? b.pressed : b === 1);
+  }
+  function padAxis(pad, i) { return pad.axes && pad.axes.length > i ? pad.axes[i] : 0; }
+
+  function connectedPads() {
+    var all = navigator.getGamepads ? navigator.getGamepads() : [];
+    var pads = [];
+    for (var i = 0; i < all.length; i++) if (all[i] && all[i].connected !== false) pads.push(all[i]);
+    return pads;
+  }
+
+  // Gamepads are read, not heard: a frame at a time while one is connected.
+  function pollPads() {
+    var pads = connectedPads();
+    var t = now();
+    padControls.forEach(function (control, i) {
+      var held = pads.some(function (pad) { return control.held(pad); });
+      if (!held) {
+        padNext[i] = null;
+      } else if (padNext[i] === null) {
+        startSound();
+        queue(KEY, control.word, 0);
+        padNext[i] = control.repeat ? t + PAD_FIRST_REPEAT : Infinity;
+      } else if (t >= padNext[i]) {
+        queue(KEY, control.word, 0);
+        // Every 120 ms, but a page that was held up gives one key, not a burst.
+        padNext[i] += PAD_REPEAT;
+        if (padNext[i] < t) padNext[i] = t + PAD_REPEAT;
+      }
+    });
+    if (pads.length) {
+      requestAnimationFrame(pollPads);
+    } else {
+      padPolling = false;
+      padNext = padControls.map(function () { return null; });
+    }
+  }
+
+  window.addEventListener('gamepadconnected', function () {
+    if (padPolling) return;
+    padPolling = true;
+    requestAnimationFrame(pollPads);
+  });
+
   // --- the speaker: a square wave for each tone, placed on the PC's clock ---
 
   var sound = null;

@@ -8,6 +8,7 @@
 #include "display/draw.h"
 #include "display/lettering.h"
 #include "display/screens.h"
+#include "input/pointer_keys.h"
 #include "state/countdown.h"
 #include "state/game_state.h"
 #include "state/random.h"
@@ -86,6 +87,59 @@ int16_t pick_cell(int16_t x, int16_t y) {
     int16_t column = static_cast<int16_t>(x / 2);
     if (column < 0 || column >= screen_width || y < 0 || y >= screen_height) return 0;
     return pick_buffer[column + screen_width * y];
+}
+
+int16_t find_cell_spots(aim_spot *spots) {
+    static int32_t sum_x[cell_id_count], sum_y[cell_id_count], pixels[cell_id_count];
+    static int16_t x0[cell_id_count], y0[cell_id_count], x1[cell_id_count], y1[cell_id_count];
+    std::memset(pixels, 0, sizeof pixels);
+    for (int16_t y = 0; y < screen_height; ++y)
+        for (int16_t x = 0; x < screen_width; ++x) {
+            int id = pick_buffer[x + screen_width * y];
+            if (id == 0) continue;
+            if (pixels[id]++ == 0) {
+                sum_x[id] = sum_y[id] = 0;
+                x0[id] = x1[id] = x;
+                y0[id] = y1[id] = y;
+            }
+            sum_x[id] += x;
+            sum_y[id] += y;
+            if (x < x0[id]) x0[id] = x;
+            if (x > x1[id]) x1[id] = x;
+            y1[id] = y;
+        }
+    int16_t count = 0;
+    int cells = cube_state.size * cube_state.size * cube_state.size;
+    for (int id = 1; id <= cells && id < cell_id_count && count < aim_spot_limit; ++id) {
+        if (pixels[id] == 0) continue;  // covered whole by later cells
+        auto cx = static_cast<int16_t>(sum_x[id] / pixels[id]), cy = static_cast<int16_t>(sum_y[id] / pixels[id]);
+        // The middle of an L-shaped remnant may lie on another cell: the
+        // pixel of this one nearest to it stands in.
+        if (pick_buffer[cx + screen_width * cy] != id) {
+            int32_t best = -1;
+            int16_t bx = cx, by = cy;
+            for (int16_t y = y0[id]; y <= y1[id]; ++y)
+                for (int16_t x = x0[id]; x <= x1[id]; ++x) {
+                    if (pick_buffer[x + screen_width * y] != id) continue;
+                    int32_t d = (x - cx) * (x - cx) + (y - cy) * (y - cy);
+                    if (best < 0 || d < best) {
+                        best = d;
+                        bx = x;
+                        by = y;
+                    }
+                }
+            cx = bx;
+            cy = by;
+        }
+        spots[count++] = {static_cast<int16_t>(2 * cx), cy, 0, 0, 0, 0, static_cast<int16_t>(id)};
+    }
+    return count;
+}
+
+void aim_at_cube_cells() {
+    static aim_spot spots[aim_spot_limit];
+    int16_t count = find_cell_spots(spots);
+    aim_at_cells(spots, count, pick_buffer);
 }
 
 void cube_random_presses(int16_t n) {

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "input/pointer_keys.h"
+
 constexpr int cell_id_count = 217;  // ids 1-216; 0 means no cell
 
 // Entry n holds (i, j, k) of the n-th cell in drawing order.
@@ -27,5 +29,10 @@ void compose_cube_board();
 void draw_cube_cells(uint8_t *buffer);
 // x in mouse units (two per pixel column), y in rows: the cell id there.
 int16_t pick_cell(int16_t x, int16_t y);
+// Where the arrows put the pointer on each cell that shows: the middle of
+// what shows of it, in drawing order; the count.
+int16_t find_cell_spots(aim_spot *spots);
+// The arrows go from drawn cell to drawn cell of the pick buffer.
+void aim_at_cube_cells();
 // n presses of random cells; nothing is drawn.
 void cube_random_presses(int16_t n);

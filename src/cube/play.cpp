@@ -6,6 +6,7 @@
 #include "ending/shut_down.h"
 #include "input/keyboard.h"
 #include "input/mouse.h"
+#include "input/pointer_keys.h"
 #include "input/sound.h"
 #include "platform/pc.h"
 #include "state/countdown.h"
@@ -21,11 +22,9 @@ int16_t tick_countdown() {
     return 1;
 }
 
-}  // namespace
-
 // Countdown before keyboard, keyboard before mouse; a press acts when the
 // button goes down, and the board counts as solved only once it is up again.
-int16_t play_cube_board() {
+int16_t play_cube_loop() {
     // Keys typed and a click held over from the screen before do not act on
     // this board.
     drop_waiting_keys();
@@ -50,4 +49,14 @@ int16_t play_cube_board() {
             if (tick_countdown()) return board_timed_out;
         if (cube_solved()) return board_solved;
     }
+}
+
+}  // namespace
+
+// The arrows go from drawn cell to drawn cell while the board is played.
+int16_t play_cube_board() {
+    aim_at_cube_cells();
+    int16_t result = play_cube_loop();
+    aim_nowhere();
+    return result;
 }

@@ -9,6 +9,7 @@
 #include "flat/press.h"
 #include "input/keyboard.h"
 #include "input/mouse.h"
+#include "input/pointer_keys.h"
 #include "input/sound.h"
 #include "platform/pc.h"
 #include "state/countdown.h"
@@ -79,9 +80,7 @@ int16_t wait_for_release() {
     return 0;
 }
 
-}  // namespace
-
-int16_t play_flat_board() {
+int16_t play_flat_loop() {
     // Keys typed and a click held over from the screen before do not act on
     // this board.
     drop_waiting_keys();
@@ -103,4 +102,15 @@ int16_t play_flat_board() {
     }
     draw_time_counter(time_left, screen);
     return board_timed_out;
+}
+
+}  // namespace
+
+// The arrows step from place to place of the grid while the board is played.
+int16_t play_flat_board() {
+    aim_at_grid(flat_board.left, flat_board.top, flat_board.cell_w, flat_board.cell_h, flat_board.cols,
+                flat_board.rows);
+    int16_t result = play_flat_loop();
+    aim_nowhere();
+    return result;
 }

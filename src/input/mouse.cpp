@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "input/keyboard.h"
+#include "input/pointer_keys.h"
 #include "platform/pc.h"
 
 int16_t mouse_present = 0;
@@ -29,7 +30,12 @@ void hide_pointer() {
 int16_t poll_button(int16_t *x, int16_t *y) {
     answer_quit_request();
     if (!mouse_present) return 0;
+    // A click made with a key: seen down by the last look, it is let go now;
+    // a key that waits may move the pointer or click.
+    end_key_click();
+    take_key_for_pointer();
     int state = mouse_buttons();
+    if (key_click_held()) state |= 1;
     int16_t code;
     if (state & 1)
         code = 1;

@@ -36,6 +36,9 @@ void mouse_hide();
 int mouse_buttons();
 // x in mouse units 0..639 (two per pixel column), y in rows 0..199.
 void mouse_position(int16_t *x, int16_t *y);
+// Puts the pointer at (x, y), clamped to the same range, as the driver's "set
+// position" call does; the host shows it there.
+void mouse_set_position(int16_t x, int16_t y);
 
 // Speaker: a steady square tone; 18 Hz or less changes nothing.
 void tone_on(int hz);

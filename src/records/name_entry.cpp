@@ -21,14 +21,6 @@ void draw_typed_name(const char *text, int16_t cells_to_clear) {
     show_pointer();
 }
 
-// One key without waiting, an extended key by its second code; 0 when none.
-int next_name_key() {
-    if (!key_ready()) return 0;
-    int key = read_key();
-    if (key == 0) key = read_key();
-    return key;
-}
-
 }  // namespace
 
 void enter_name() {
@@ -45,7 +37,7 @@ void enter_name() {
     draw_typed_name(text, 0);
     for (;;) {
         answer_quit_request();
-        int key = next_name_key();
+        int key = poll_typed_key();
         if (key == 13) break;
         if (key == 8) {
             if (count > 0) {

@@ -6,6 +6,7 @@
 #include "display/screens.h"
 #include "ending/shut_down.h"
 #include "input/mouse.h"
+#include "input/pointer_keys.h"
 #include "input/sound.h"
 #include "pictures/archive.h"
 #include "pictures/catalogue.h"
@@ -47,6 +48,25 @@ int16_t hit_option_row(int16_t x, int16_t y) {
     return i < 6 ? option_rows[i].id : 6;
 }
 
+// The arrows go from choice to choice: the centres of the regions, but for
+// those that do nothing (bits of dead).
+void aim_at_regions(const region *table, int16_t n, uint16_t dead) {
+    aim_spot spots[8];
+    int16_t count = 0;
+    for (int16_t i = 0; i < n && count < 8; ++i) {
+        if (dead >> i & 1) continue;
+        const region &r = table[i];
+        spots[count++] = {static_cast<int16_t>((r.x1 + r.x2) / 2),
+                          static_cast<int16_t>((r.y1 + r.y2) / 2),
+                          r.x1,
+                          r.y1,
+                          r.x2,
+                          r.y2,
+                          r.id};
+    }
+    aim_at_choices(spots, count);
+}
+
 namespace {
 
 void wait_release() {
@@ -68,8 +88,14 @@ void show_menu_picture(const char *name) {
     show_picture(work_picture, picture_palette);
 }
 
+void show_first_menu() {
+    show_menu_picture(picture_names[choose_menu_picture]);
+    aim_at_regions(choose_regions, 7, choose_dead_regions);
+}
+
 int16_t family_menu(const char *picture, const region *table) {
     show_menu_picture(picture);
+    aim_at_regions(table, 5, 0);
     show_pointer();
     wait_release();
     for (;;) {
@@ -89,6 +115,7 @@ int16_t threed_menu() { return family_menu(picture_names[threed_menu_picture], t
 // opened help closes it as soon as it is shown.
 void show_help() {
     show_menu_picture(picture_names[help_picture]);
+    aim_nowhere();
     int16_t x, y;
     wait_press(&x, &y);
 }
@@ -134,6 +161,7 @@ namespace {
 
 void options_screen() {
     draw_options_screen();
+    aim_at_regions(option_rows, 6, option_dead_rows);
     wait_release();
     bool done = false;
     while (!done) {
@@ -173,8 +201,10 @@ void options_screen() {
 
 }  // namespace
 
-void choose_kind() {
-    show_menu_picture(picture_names[choose_menu_picture]);
+namespace {
+
+void choose_first_kind() {
+    show_first_menu();
     show_pointer();
     wait_release();
     for (;;) {
@@ -194,15 +224,23 @@ void choose_kind() {
                 shut_down();
             case 5:
                 show_help();
-                show_menu_picture(picture_names[choose_menu_picture]);
+                show_first_menu();
                 break;
             case 6:
                 options_screen();
-                show_menu_picture(picture_names[choose_menu_picture]);
+                show_first_menu();
                 break;
             default:
                 break;
         }
         wait_release();
     }
+}
+
+}  // namespace
+
+// The arrows aim at nothing once the menus are left.
+void choose_kind() {
+    choose_first_kind();
+    aim_nowhere();
 }

@@ -83,3 +83,20 @@ TEST(MouseDriver, PositionStaysInTheDriversRangeAndCounterFollowsIt) {
 }
 
 }  // namespace
+
+// The game's own "set position": clamped like a motion, and read at once,
+// even just after a change the game read from the queue.
+TEST(MouseDriver, TheGamePutsThePointerWhereItIsReadNext) {
+    mouse_driver m;
+    note_motion(m, 100, 50);
+    note_buttons(m, 1);
+    note_motion(m, 200, 60);
+    note_buttons(m, 0);
+    EXPECT_EQ(read_buttons(m), 1);  // history: where the press was
+    place_pointer(m, 700, -3);
+    int16_t x, y;
+    read_position(m, &x, &y);
+    EXPECT_EQ(x, 639);
+    EXPECT_EQ(y, 0);
+    EXPECT_EQ(read_buttons(m), 0);  // the release still comes, in order
+}

@@ -29,7 +29,7 @@ fi
 # Each file of tests ends with its own count; one count for them all ends here.
 passed=0
 failed=0
-for tests in page_test.js install_test.js storage_test.js conformance_test.js; do
+for tests in page_test.js install_test.js storage_test.js conformance_test.js gamepad_test.js; do
   log=$(mktemp)
   node "$tests" "$root/${PELMORIX_WEB_BUILD:-build-web}" "$root/${PELMORIX_WEBHOST_BUILD:-build-webhost}/data" \
     | tee "$log" | grep -Ev '^[0-9]+ passed, [0-9]+ failed$' || true

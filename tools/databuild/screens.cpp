@@ -115,7 +115,7 @@ void make_help_picture(const art_sources &src, picture &pic) {
         {"Top left: the seconds left. Below: the board number.", 2},
         {"Each lit board brings the next, a harder one:", 2},
         {"after a lit board, click to go on.", gold_colour},
-        {"", 0},
+        {"No mouse? Arrows move the pointer, Enter clicks.", gold_colour},
         {"Options: sounds on or off, difficulty (how mixed", 2},
         {"the boards start), timer (off: no clock, no scores).", 2},
     };
@@ -124,8 +124,8 @@ void make_help_picture(const art_sources &src, picture &pic) {
         draw_caption_shadowed(src.captions, l.text, 14, y, l.colour, shadow_colour, 1, pic);
         y += *l.text ? 10 : 5;
     }
-    // The keys, which act only while a board is played (typed on a menu
-    // they are dropped), and one click shown on a small board.
+    // The keys of a board (the arrows and Enter act on every screen), and
+    // one click shown on a small board.
     y += 6;
     draw_caption_shadowed(src.captions, "Q", 14, y, gold_colour, shadow_colour, 1, pic);
     draw_caption_shadowed(src.captions, "on a board: gives it up", 34, y, 2, shadow_colour, 1, pic);
