@@ -45,7 +45,7 @@ void start_in_first_menu(game_in_menu &game) {
 }
 
 TEST(DesktopWindow, OpeningLeadsToTheFirstMenuAndQuitSaves) {
-    if (!have_tools()) GTEST_SKIP() << "needs DISPLAY, xdotool and xwd";
+    if (!have_tools()) GTEST_SKIP() << "needs Xvfb, xdotool and xwd";
     std::string dir = fresh_dir();
     expected_picture menu = decode("choose.lbm");
     pid_t pid = start_game(dir);
@@ -76,7 +76,7 @@ TEST(DesktopWindow, OpeningLeadsToTheFirstMenuAndQuitSaves) {
 }
 
 TEST(DesktopWindow, EscapeOnABoardEndsTheGame) {
-    if (!have_tools()) GTEST_SKIP() << "needs DISPLAY, xdotool and xwd";
+    if (!have_tools()) GTEST_SKIP() << "needs Xvfb, xdotool and xwd";
     game_in_menu game;
     ASSERT_NO_FATAL_FAILURE(start_in_first_menu(game));
     auto &[dir, window, pid, shot] = game;
@@ -92,7 +92,7 @@ TEST(DesktopWindow, EscapeOnABoardEndsTheGame) {
 }
 
 TEST(DesktopWindow, TermAndHangUpSignalsEndTheGameInOrder) {
-    if (!have_tools()) GTEST_SKIP() << "needs DISPLAY, xdotool and xwd";
+    if (!have_tools()) GTEST_SKIP() << "needs Xvfb, xdotool and xwd";
     // SIGHUP: the terminal the game was started from was closed.
     for (int sig : {SIGTERM, SIGHUP}) {
         std::string dir = fresh_dir();
@@ -110,7 +110,7 @@ TEST(DesktopWindow, TermAndHangUpSignalsEndTheGameInOrder) {
 // a signal: the signal wakes it instead of waiting for its next look round
 // (up to a second after the last input).
 TEST(DesktopWindow, ASignalEndsAGameAsleepInTheMenuAtOnce) {
-    if (!have_tools()) GTEST_SKIP() << "needs DISPLAY, xdotool and xwd";
+    if (!have_tools()) GTEST_SKIP() << "needs Xvfb, xdotool and xwd";
     game_in_menu game;
     ASSERT_NO_FATAL_FAILURE(start_in_first_menu(game));
     auto &[dir, window, pid, shot] = game;
@@ -141,7 +141,7 @@ long long settled_size(const std::string &path, std::chrono::seconds limit) {
 // A second after the last tone the sound device is closed, so an idle game
 // wakes nothing; the next tone opens it again and plays whole.
 TEST(DesktopWindow, TheSoundDeviceRestsInSilenceAndTheNextBeepPlaysWhole) {
-    if (!have_tools()) GTEST_SKIP() << "needs DISPLAY, xdotool and xwd";
+    if (!have_tools()) GTEST_SKIP() << "needs Xvfb, xdotool and xwd";
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", "sound.raw", 1);  // in the game's folder
     game_in_menu game;

@@ -86,7 +86,7 @@ struct running_game {
 };
 
 TEST(DesktopRecord, ASeriesReplaysToTheSameSaveAndLastScreen) {
-    if (!have_tools()) GTEST_SKIP() << "needs DISPLAY, xdotool and xwd";
+    if (!have_tools()) GTEST_SKIP() << "needs Xvfb, xdotool and xwd";
     std::string dir = fresh_dir();
     pid_t pid = start_game(dir, true, {"--record", "session.txt"});
     running_game guard{pid};
