@@ -230,10 +230,10 @@ bool bars_black(const window_shot &shot) {
 void click_picture(const std::string &window, const window_shot &shot, int px, int py) {
     view_rect r = picture_rect(shot.w, shot.h);
     int wx = r.x + (2 * px + 1) * r.w / 640, wy = r.y + (2 * py + 1) * r.h / 400;
-    std::string move = "xdotool mousemove --window " + window + " " + std::to_string(wx) + " " + std::to_string(wy);
-    ASSERT_EQ(std::system(move.c_str()), 0);
-    std::this_thread::sleep_for(100ms);
-    ASSERT_EQ(std::system("xdotool click 1"), 0);
+    // The press carries the position, so the move needs no time of its own.
+    std::string click =
+        "xdotool mousemove --window " + window + " " + std::to_string(wx) + " " + std::to_string(wy) + " click 1";
+    ASSERT_EQ(std::system(click.c_str()), 0);
 }
 
 uintmax_t size_of(const std::string &path) {
