@@ -87,6 +87,13 @@ TEST(cube_picking, mouse_units_are_halved) {
     EXPECT_EQ(pick_cell(2 * 122, 92), 0);  // the hole in the sprite of (0, 0, 0)
     EXPECT_EQ(pick_cell(0, 0), 0);
     EXPECT_EQ(pick_cell(639, 199), 0);
+    // Outside the picture nothing is picked, whatever the buffer holds.
+    std::memset(pick_buffer, 9, picture_size);
+    EXPECT_EQ(pick_cell(639, 199), 9);
+    EXPECT_EQ(pick_cell(640, 10), 0);
+    EXPECT_EQ(pick_cell(-2, 10), 0);
+    EXPECT_EQ(pick_cell(200, 200), 0);
+    EXPECT_EQ(pick_cell(200, -1), 0);
 }
 
 // Both mouse units of a pixel column pick that column, also at the edges of
