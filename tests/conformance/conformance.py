@@ -341,6 +341,7 @@ def run_desktop(game, case, data, work):
             status, late = play_desktop(game, case, d, server.name)
             if late <= LATE_MS:
                 return check(case, os.path.join(d, "record.txt"), status)
+            print("     (%s: an event went %.0f ms late; played again)" % (case["name"], late), flush=True)
         return ["this machine was too busy to play the timeline on time: an event went %.0f ms late" % late]
     finally:
         server.close()
