@@ -220,7 +220,9 @@ def xdo(display, *args):
 
 
 def find_window(display, pid):
-    for _ in range(200):
+    # A loaded machine may take many seconds to start a sanitized game.
+    end = time.monotonic() + 30
+    while time.monotonic() < end:
         out = xdo(display, "search", "--all", "--onlyvisible", "--pid", str(pid), "--name", "^Pelmorix$").split()
         if out:
             return out[0]

@@ -133,7 +133,9 @@ int wait_for_exit(pid_t pid, std::chrono::seconds limit) {
 }
 
 std::string find_window(pid_t pid) {
-    for (int i = 0; i < 100; ++i) {
+    // A loaded machine may take many seconds to start a sanitized game.
+    auto give_up = std::chrono::steady_clock::now() + 30s;
+    while (std::chrono::steady_clock::now() < give_up) {
         std::string id =
             command_output("xdotool search --all --onlyvisible --pid " + std::to_string(pid) + " --name '^Pelmorix$'");
         if (!id.empty()) return id.substr(0, id.find('\n'));
