@@ -143,8 +143,10 @@ def run_headless(runner, case, d):
 class display_server:
     def __init__(self):
         read, write = os.pipe()
+        # The server ends with the thread that started it, however the run ends.
+        lead = ["setpriv", "--pdeathsig", "TERM"] if shutil.which("setpriv") else []
         self.process = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset"],
+            lead + ["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset"],
             pass_fds=(write,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write)
         number = b""
@@ -208,7 +210,7 @@ class injector:
             elif step[0] == "key":
                 self.key(step[1], True)
                 self.key(step[1], False)
-            self.x.XFlush(self.d)
+        self.x.XFlush(self.d)
 
     def close(self):
         self.x.XCloseDisplay(self.d)
