@@ -3,11 +3,15 @@
 game saw of each, from the PC's record of the session.
 
   conformance.py headless RUNNER DATA_DIR WORK_DIR
-  conformance.py desktop GAME DATA_DIR WORK_DIR     (needs DISPLAY and xdotool)
+  conformance.py desktop GAME DATA_DIR WORK_DIR     (needs Xvfb and xdotool)
 
 Ends with a line "N passed, N failed".
 """
+import concurrent.futures
+import ctypes
+import ctypes.util
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -131,23 +135,105 @@ def run_headless(runner, case, d):
     return r.returncode
 
 
-# The desktop: the window the game opens, its picture 4:3 in the middle, and
-# the timeline played with xdotool against the wall clock from the start.
-def xdo(*args):
-    return subprocess.run(["xdotool"] + list(args), capture_output=True, text=True).stdout
+# The desktop: the game in an X server of its own, its window's picture 4:3
+# in the middle, and the timeline played on the game's own clock through one
+# connection to the server that stays open (a program started for every
+# event came tens of milliseconds late under load, after the time the
+# timeline needs an event to land in).
+class display_server:
+    def __init__(self):
+        read, write = os.pipe()
+        # The server ends with the thread that started it, however the run ends.
+        lead = ["setpriv", "--pdeathsig", "TERM"] if shutil.which("setpriv") else []
+        self.process = subprocess.Popen(
+            lead + ["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset"],
+            pass_fds=(write,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write)
+        number = b""
+        while not number.endswith(b"\n"):
+            c = os.read(read, 1)
+            if not c:
+                break
+            number += c
+        os.close(read)
+        self.name = ":" + number.decode().strip() if number.strip() else None
+
+    def close(self):
+        self.process.terminate()
+        self.process.wait()
 
 
-def find_window(pid):
-    for _ in range(100):
-        out = xdo("search", "--all", "--onlyvisible", "--pid", str(pid), "--name", "^Pelmorix$").split()
+class injector:
+    """Pointer, buttons and keys through the XTEST extension, on one connection."""
+
+    def __init__(self, display):
+        self.x = ctypes.CDLL(ctypes.util.find_library("X11"))
+        self.t = ctypes.CDLL(ctypes.util.find_library("Xtst"))
+        self.x.XOpenDisplay.restype = ctypes.c_void_p
+        self.x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        self.x.XDefaultRootWindow.restype = ctypes.c_ulong
+        self.x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+        self.x.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+        self.x.XStringToKeysym.restype = ctypes.c_ulong
+        self.x.XStringToKeysym.argtypes = [ctypes.c_char_p]
+        self.x.XFlush.argtypes = [ctypes.c_void_p]
+        self.x.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        self.x.XTranslateCoordinates.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_int,
+                                                 ctypes.c_int, ctypes.POINTER(ctypes.c_int),
+                                                 ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_ulong)]
+        self.t.XTestFakeMotionEvent.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int, ctypes.c_int,
+                                                ctypes.c_ulong]
+        self.t.XTestFakeButtonEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+        self.t.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+        self.d = self.x.XOpenDisplay(display.encode())
+        if not self.d:
+            raise RuntimeError("cannot open the display " + display)
+        self.root = self.x.XDefaultRootWindow(self.d)
+
+    def window_origin(self, window):
+        x, y, child = ctypes.c_int(), ctypes.c_int(), ctypes.c_ulong()
+        self.x.XTranslateCoordinates(self.d, int(window), self.root, 0, 0, ctypes.byref(x), ctypes.byref(y),
+                                     ctypes.byref(child))
+        return x.value, y.value
+
+    def key(self, name, down):
+        code = self.x.XKeysymToKeycode(self.d, self.x.XStringToKeysym(name.encode()))
+        self.t.XTestFakeKeyEvent(self.d, code, 1 if down else 0, 0)
+
+    def send(self, steps, origin, size):
+        for step in steps:
+            if step[0] == "move":
+                x, y = window_point(size, step[1], step[2])
+                self.t.XTestFakeMotionEvent(self.d, -1, origin[0] + x, origin[1] + y, 0)
+            elif step[0] in ("mousedown", "mouseup"):
+                self.t.XTestFakeButtonEvent(self.d, int(step[1]), 1 if step[0] == "mousedown" else 0, 0)
+            elif step[0] == "key":
+                self.key(step[1], True)
+                self.key(step[1], False)
+        self.x.XFlush(self.d)
+
+    def close(self):
+        self.x.XCloseDisplay(self.d)
+
+
+def xdo(display, *args):
+    return subprocess.run(["xdotool"] + list(args), capture_output=True, text=True,
+                          env=dict(os.environ, DISPLAY=display)).stdout
+
+
+def find_window(display, pid):
+    # A loaded machine may take many seconds to start a sanitized game.
+    end = time.monotonic() + 30
+    while time.monotonic() < end:
+        out = xdo(display, "search", "--all", "--onlyvisible", "--pid", str(pid), "--name", "^Pelmorix$").split()
         if out:
             return out[0]
         time.sleep(0.05)
     return None
 
 
-def window_size(window):
-    geo = xdo("getwindowgeometry", "--shell", window)
+def window_size(display, window):
+    geo = xdo(display, "getwindowgeometry", "--shell", window)
     g = dict(line.split("=") for line in geo.split() if "=" in line)
     return int(g["WIDTH"]), int(g["HEIGHT"])
 
@@ -157,14 +243,18 @@ def window_point(size, x, y):
     vw = min(w, h * 4 // 3)
     vh = vw * 3 // 4
     vx, vy = (w - vw) // 2, (h - vh) // 2
-    return str(int(vx + (x // 2 + 0.5) * vw / 320)), str(int(vy + (y + 0.5) * vh / 200))
+    return int(vx + (x // 2 + 0.5) * vw / 320), int(vy + (y + 0.5) * vh / 200)
 
 
-KEYSYMS = {27: "Escape"}
+KEYSYMS = {27: "Escape", 32: "space"}
+
+
+def keysym(code):
+    return KEYSYMS.get(code, chr(code))
 
 
 def desktop_actions(case):
-    """The timeline as (ms, [xdotool words]), events at one time in one call."""
+    """The timeline as (ms, steps), events at one time together."""
     actions = []
     for line in case["input"]:
         words = line.split()
@@ -177,12 +267,14 @@ def desktop_actions(case):
         if verb == "up":
             steps.append(["mouseup", "1" if args[0] == "left" else "3"])
         if verb == "key":
-            steps.append(["key", KEYSYMS.get(int(args[0]), chr(int(args[0])))])
+            steps.append(["key", keysym(int(args[0]))])
         if verb == "text":
-            steps.append(["type", "--delay", "5", line.split(" text ", 1)[1].strip()])
+            # A key every 5 ms, as a quick typist's burst.
+            for i, ch in enumerate(line.split(" text ", 1)[1].strip()):
+                actions.append((ms + 5 * i, [["key", keysym(ord(ch))]]))
         if actions and actions[-1][0] == ms:
             actions[-1][1].extend(steps)
-        else:
+        elif steps:
             actions.append((ms, steps))
         if verb == "click":
             actions.append((ms + 20, [["mouseup", "1"]]))
@@ -190,50 +282,94 @@ def desktop_actions(case):
     return actions
 
 
-def run_desktop(game, case, d):
-    env = dict(os.environ, SDL_AUDIODRIVER="dummy")
+# An event sent this much after its time on the game's clock tells nothing
+# about the game: the case is played again.
+LATE_MS = 15
+
+
+def game_zero(stderr_path, limit):
+    """The game's clock at 0, on this machine's calendar clock, from the line
+    that the game writes with its first frame."""
+    end = time.monotonic() + limit
+    while time.monotonic() < end:
+        for line in open(stderr_path, encoding="utf-8", errors="replace"):
+            m = re.match(r"pelmorix: first frame at (\d+) us since the epoch, (\d+) us after start", line)
+            if m:
+                return (int(m.group(1)) - int(m.group(2))) / 1e6
+        time.sleep(0.01)
+    return None
+
+
+def play_desktop(game, case, d, display):
+    env = dict(os.environ, SDL_AUDIODRIVER="dummy", DISPLAY=display, PELMORIX_TIMING="1")
     out = open(os.path.join(d, "stdout.txt"), "w")
-    start = time.monotonic()
+    err_path = os.path.join(d, "stderr.txt")
+    err = open(err_path, "w")
     # The runner's clock, so the same boards: a press that lit a board of
     # another seed would take the timeline elsewhere.
-    p = subprocess.Popen([game, "--record", "record.txt", "--clock", "1000000"], cwd=d, stdout=out,
-                         stderr=subprocess.STDOUT, env=env)
-    window = find_window(p.pid)
-    if window is None:
-        p.kill()
-        return "no window"
-    size = window_size(window)
-    for ms, steps in desktop_actions(case):
-        delay = start + ms / 1000 - time.monotonic()
-        if delay > 0:
-            time.sleep(delay)
-        words = []
-        for step in steps:
-            if step[0] == "move":
-                x, y = window_point(size, step[1], step[2])
-                words += ["mousemove", "--window", window, x, y]
-            else:
-                words += step
-        subprocess.run(["xdotool"] + words, stderr=subprocess.DEVNULL)
+    p = subprocess.Popen([game, "--record", "record.txt", "--clock", "1000000"], cwd=d, stdout=out, stderr=err,
+                         env=env)
     try:
-        return p.wait(timeout=30)
-    except subprocess.TimeoutExpired:
-        p.kill()
-        p.wait()
-        return "still running"
+        window = find_window(display, p.pid)
+        zero = game_zero(err_path, 30) if window else None
+        if zero is None:
+            return "no window", 0
+        size = window_size(display, window)
+        send = injector(display)
+        origin = send.window_origin(window)
+        late = 0
+        for ms, steps in desktop_actions(case):
+            delay = zero + ms / 1000 - time.time()
+            if delay > 0:
+                time.sleep(delay)
+            late = max(late, (time.time() - zero) * 1000 - ms)
+            send.send(steps, origin, size)
+        send.close()
+        try:
+            return p.wait(timeout=30), late
+        except subprocess.TimeoutExpired:
+            return "still running", late
+    finally:
+        if p.poll() is None:
+            p.kill()
+            p.wait()
+
+
+def run_desktop(game, case, data, work):
+    server = display_server()
+    if not server.name:
+        return ["the X server did not start"]
+    try:
+        for attempt in range(3):
+            d = fresh(work, case["name"], data)
+            status, late = play_desktop(game, case, d, server.name)
+            if late <= LATE_MS:
+                return check(case, os.path.join(d, "record.txt"), status)
+            print("     (%s: an event went %.0f ms late; played again)" % (case["name"], late), flush=True)
+        return ["this machine was too busy to play the timeline on time: an event went %.0f ms late" % late]
+    finally:
+        server.close()
 
 
 def main():
     host, program, data, work = sys.argv[1:5]
-    if host == "desktop" and (not os.environ.get("DISPLAY") or not shutil.which("xdotool")):
-        print("no display or no xdotool: the desktop's conformance is not run")
+    if host == "desktop" and not all(shutil.which(t) for t in ("Xvfb", "xdotool")):
+        print("no Xvfb or no xdotool: the desktop's conformance is not run")
         print("0 passed, 0 failed")
         return 0
+    cases = read_table(os.path.join(HERE, "table.txt"))
+
+    def run(case):
+        if host == "headless":
+            d = fresh(work, case["name"], data)
+            return check(case, os.path.join(d, "record.txt"), run_headless(program, case, d))
+        return run_desktop(program, case, data, work)
+
+    # The cases side by side, each game with its own X server.
+    with concurrent.futures.ThreadPoolExecutor(max_workers=JOBS) as pool:
+        results = list(pool.map(run, cases))
     passed = failed = 0
-    for case in read_table(os.path.join(HERE, "table.txt")):
-        d = fresh(work, case["name"], data)
-        status = run_headless(program, case, d) if host == "headless" else run_desktop(program, case, d)
-        problems = check(case, os.path.join(d, "record.txt"), status)
+    for case, problems in zip(cases, results):
         if problems:
             failed += 1
             print("FAIL %s (%s): %s" % (case["name"], host, "; ".join(problems)))
@@ -242,6 +378,10 @@ def main():
             print("ok   %s (%s)" % (case["name"], host))
     print("%d passed, %d failed" % (passed, failed))
     return 1 if failed else 0
+
+
+# As many as the test's PROCESSORS in CMakeLists.txt.
+JOBS = 4
 
 
 if __name__ == "__main__":

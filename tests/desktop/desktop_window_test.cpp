@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "session_support.h"
 #include "window_support.h"
 
 namespace fs = std::filesystem;
@@ -35,9 +36,9 @@ struct game_in_menu {
     window_shot shot;
 };
 
-void start_in_first_menu(game_in_menu &game) {
+void start_in_first_menu(game_in_menu &game, const std::vector<std::string> &args = {}) {
     game.dir = fresh_dir();
-    game.pid = start_game(game.dir);
+    game.pid = start_game(game.dir, true, args);
     game.window = find_window(game.pid);
     ASSERT_FALSE(game.window.empty()) << file_text(game.dir + "/stderr.txt");
     ASSERT_LT(wait_for_picture(game.window, game.dir, decode("choose.lbm"), 0, 40s, game.shot), 300)
@@ -45,7 +46,7 @@ void start_in_first_menu(game_in_menu &game) {
 }
 
 TEST(DesktopWindow, OpeningLeadsToTheFirstMenuAndQuitSaves) {
-    if (!have_tools()) GTEST_SKIP() << "needs DISPLAY, xdotool and xwd";
+    if (!have_tools()) GTEST_SKIP() << "needs Xvfb, xdotool and xwd";
     std::string dir = fresh_dir();
     expected_picture menu = decode("choose.lbm");
     pid_t pid = start_game(dir);
@@ -76,24 +77,30 @@ TEST(DesktopWindow, OpeningLeadsToTheFirstMenuAndQuitSaves) {
 }
 
 TEST(DesktopWindow, EscapeOnABoardEndsTheGame) {
-    if (!have_tools()) GTEST_SKIP() << "needs DISPLAY, xdotool and xwd";
+    if (!have_tools()) GTEST_SKIP() << "needs Xvfb, xdotool and xwd";
     game_in_menu game;
-    ASSERT_NO_FATAL_FAILURE(start_in_first_menu(game));
+    ASSERT_NO_FATAL_FAILURE(start_in_first_menu(game, {"--record", "session.txt"}));
     auto &[dir, window, pid, shot] = game;
-    open_first_board(window, shot);
+    const std::string record = dir + "/session.txt";
+    ASSERT_TRUE(click_seen(window, shot, 67, 47, record, 10s));    // the pattern family
+    ASSERT_TRUE(click_seen(window, shot, 72, 34, record, 10s));    // its first kind: the score table
+    ASSERT_TRUE(click_seen(window, shot, 160, 100, record, 10s));  // past the table: the board
+    // Keys typed before the board plays are dropped: Esc goes once it shows.
+    ASSERT_LT(wait_for_picture(window, dir, replayed_screen(record, 1500), 0, 20s, shot), 300);
     ASSERT_EQ(std::system(("xdotool windowfocus --sync " + window + " key Escape").c_str()), 0);
     EXPECT_EQ(wait_for_exit(pid, 20s), 0) << file_text(dir + "/stderr.txt");
     EXPECT_EQ(size_of(dir + "/pelmorix.dat"), 2192u);
 }
 
 TEST(DesktopWindow, TermAndHangUpSignalsEndTheGameInOrder) {
-    if (!have_tools()) GTEST_SKIP() << "needs DISPLAY, xdotool and xwd";
+    if (!have_tools()) GTEST_SKIP() << "needs Xvfb, xdotool and xwd";
     // SIGHUP: the terminal the game was started from was closed.
     for (int sig : {SIGTERM, SIGHUP}) {
         std::string dir = fresh_dir();
         pid_t pid = start_game(dir);
-        ASSERT_FALSE(find_window(pid).empty()) << file_text(dir + "/stderr.txt");
-        std::this_thread::sleep_for(500ms);  // into the logo's fade
+        std::string window = find_window(pid);
+        ASSERT_FALSE(window.empty()) << file_text(dir + "/stderr.txt");
+        ASSERT_TRUE(wait_for_change(window, dir, window_shot{}, 20s)) << "the logo did not fade in";
         kill(pid, sig);
         EXPECT_EQ(wait_for_exit(pid, 20s), 0) << sig << ": " << file_text(dir + "/stderr.txt");
         EXPECT_EQ(size_of(dir + "/pelmorix.dat"), 2192u) << sig;
@@ -105,13 +112,16 @@ TEST(DesktopWindow, TermAndHangUpSignalsEndTheGameInOrder) {
 // a signal: the signal wakes it instead of waiting for its next look round
 // (up to a second after the last input).
 TEST(DesktopWindow, ASignalEndsAGameAsleepInTheMenuAtOnce) {
-    if (!have_tools()) GTEST_SKIP() << "needs DISPLAY, xdotool and xwd";
+    if (!have_tools()) GTEST_SKIP() << "needs Xvfb, xdotool and xwd";
     game_in_menu game;
     ASSERT_NO_FATAL_FAILURE(start_in_first_menu(game));
     auto &[dir, window, pid, shot] = game;
-    // The pointer moves, the game answers and goes back to sleep.
+    // The pointer moves, the game answers and goes back to sleep: the window
+    // shows the pointer at its new place at the next retrace, long after.
+    window_shot before;
+    ASSERT_TRUE(take_shot(window, dir + "/before.xwd", before));
     ASSERT_EQ(std::system(("xdotool mousemove --window " + window + " 40 40").c_str()), 0);
-    std::this_thread::sleep_for(150ms);
+    ASSERT_TRUE(wait_for_change(window, dir, before, 10s)) << "the pointer did not move";
     auto sent = std::chrono::steady_clock::now();
     kill(pid, SIGTERM);
     EXPECT_EQ(wait_for_exit(pid, 20s), 0) << file_text(dir + "/stderr.txt");
@@ -136,11 +146,11 @@ long long settled_size(const std::string &path, std::chrono::seconds limit) {
 // A second after the last tone the sound device is closed, so an idle game
 // wakes nothing; the next tone opens it again and plays whole.
 TEST(DesktopWindow, TheSoundDeviceRestsInSilenceAndTheNextBeepPlaysWhole) {
-    if (!have_tools()) GTEST_SKIP() << "needs DISPLAY, xdotool and xwd";
+    if (!have_tools()) GTEST_SKIP() << "needs Xvfb, xdotool and xwd";
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", "sound.raw", 1);  // in the game's folder
     game_in_menu game;
-    start_in_first_menu(game);
+    start_in_first_menu(game, {"--record", "session.txt"});
     unsetenv("SDL_AUDIODRIVER");
     unsetenv("SDL_DISKAUDIOFILE");
     if (HasFatalFailure()) return;
@@ -148,9 +158,9 @@ TEST(DesktopWindow, TheSoundDeviceRestsInSilenceAndTheNextBeepPlaysWhole) {
     const std::string capture = dir + "/sound.raw";
     EXPECT_GE(settled_size(capture, 10s), 0) << "the device kept running in the menu";
 
-    click_picture(window, shot, 25, 193);  // options
-    std::this_thread::sleep_for(1500ms);
-    click_picture(window, shot, 100, 58);  // sounds on: a beep of 200 ms
+    const std::string record = dir + "/session.txt";
+    ASSERT_TRUE(click_seen(window, shot, 25, 193, record, 10s));  // options
+    ASSERT_TRUE(click_seen(window, shot, 100, 58, record, 10s));  // sounds on: a beep of 200 ms
     long long size = settled_size(capture, 10s);
     ASSERT_GT(size, 0) << "the device did not rest after the beep";
     std::ifstream in(capture, std::ios::binary);

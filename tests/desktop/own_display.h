@@ -1,7 +1,6 @@
-// A test's own X server, with a window manager, so that the desktop game
-// can be switched to full screen, lose the focus and take it back, and
-// tests run beside each other: Xvfb with openbox, DISPLAY pointing there
-// while the test runs.
+// A window manager on the test's own X server (have_tools starts it), so
+// that the desktop game can be switched to full screen, lose the focus and
+// take it back.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -25,9 +24,8 @@ protected:
     // dir/record.txt.
     void start_in_menu(bool with_pad = false);
 
-    pid_t server = -1, manager = -1, other = -1, game = -1;
+    pid_t manager = -1, other = -1, game = -1;
     pad_game pad;
-    std::string saved_display, dir, window;
-    bool had_display = false;
+    std::string dir, window;
     window_shot shot;
 };

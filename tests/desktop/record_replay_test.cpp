@@ -7,12 +7,12 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <thread>
 
 #include "flat/board.h"
 #include "flat/play.h"
 #include "flat/press.h"
 #include "flat/shapes.h"
+#include "session_support.h"
 #include "state/game_state.h"
 #include "state/random.h"
 #include "support/runner.h"
@@ -86,9 +86,11 @@ struct running_game {
 };
 
 TEST(DesktopRecord, ASeriesReplaysToTheSameSaveAndLastScreen) {
-    if (!have_tools()) GTEST_SKIP() << "needs DISPLAY, xdotool and xwd";
+    if (!have_tools()) GTEST_SKIP() << "needs Xvfb, xdotool and xwd";
     std::string dir = fresh_dir();
+    setenv("PELMORIX_TIMING", "1", 1);  // the game's clock on its standard error
     pid_t pid = start_game(dir, true, {"--record", "session.txt"});
+    unsetenv("PELMORIX_TIMING");
     running_game guard{pid};
     std::string window = find_window(pid);
     ASSERT_FALSE(window.empty()) << file_text(dir + "/stderr.txt");
@@ -101,23 +103,22 @@ TEST(DesktopRecord, ASeriesReplaysToTheSameSaveAndLastScreen) {
     ASSERT_GE(cells[0].x, 0);
     ASSERT_GE(cells[1].x, 0);
 
-    click_picture(window, shot, 200, 40);  // the clear family
-    std::this_thread::sleep_for(1500ms);
-    click_picture(window, shot, 70, 30);  // its first kind: the score table
-    std::this_thread::sleep_for(1500ms);
-    click_picture(window, shot, 150, 100);  // past the table: the first board
+    const std::string record = dir + "/session.txt";
+    ASSERT_TRUE(click_seen(window, shot, 200, 40, record, 10s));   // the clear family
+    ASSERT_TRUE(click_seen(window, shot, 70, 30, record, 10s));    // its first kind: the score table
+    ASSERT_TRUE(click_seen(window, shot, 150, 100, record, 10s));  // past the table: the first board
     for (const cell_point &c : cells) {
-        std::this_thread::sleep_for(1500ms);
-        click_picture(window, shot, c.x, c.y);  // lit: the pulse, then a click
-        std::this_thread::sleep_for(3500ms);
-        click_picture(window, shot, 160, 195);
+        ASSERT_LT(wait_for_picture(window, dir, replayed_screen(record, 1500), 0, 20s, shot), 300);
+        ASSERT_TRUE(click_seen(window, shot, c.x, c.y, record, 10s));  // lit: the pulse, then a click
+        ASSERT_TRUE(click_seen(window, shot, 160, 195, record, 20s));
     }
-    // The third board runs out of its 60 seconds.
-    std::this_thread::sleep_for(63s);
-    click_picture(window, shot, 160, 100);  // on the board as the time ran out
-    std::this_thread::sleep_for(1500ms);
-    click_picture(window, shot, 160, 100);  // past the time-up picture: the name
-    std::this_thread::sleep_for(1500ms);
+    // The third board runs out of its 60 seconds: the countdown starts in the
+    // clock second after the set-up, and the time is up two seconds after
+    // that one ends at the latest.
+    ASSERT_TRUE(wait_for_game_time(dir + "/stderr.txt", last_event_ms(record) + 62500)) << "the game told no time";
+    ASSERT_TRUE(click_seen(window, shot, 160, 100, record, 10s));  // on the board as the time ran out
+    ASSERT_TRUE(click_seen(window, shot, 160, 100, record, 10s));  // past the time-up picture: the name
+    ASSERT_LT(wait_for_picture(window, dir, replayed_screen(record, 1500), 0, 20s, shot), 300);
     ASSERT_EQ(std::system(("xdotool windowfocus --sync " + window + " type --delay 60 Tester").c_str()), 0);
     ASSERT_EQ(std::system("xdotool key Return"), 0);  // the table with the name, then the first menu
     ASSERT_LT(wait_for_picture(window, dir, decode("choose.lbm"), 0, 10s, shot), 300);

@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -27,8 +29,63 @@ std::string command_output(const std::string &command) {
     return out;
 }
 
+namespace {
+
+pid_t display_server = -1;
+
+void stop_display() {
+    if (display_server <= 0) return;
+    kill(display_server, SIGTERM);
+    waitpid(display_server, nullptr, 0);
+    display_server = -1;
+}
+
+// An X server of this test's own, so desktop tests run side by side: Xvfb
+// picks a free display and writes its number once it takes connections.
+bool start_display() {
+    int ready[2];
+    if (pipe(ready) != 0) return false;
+    std::fflush(nullptr);
+    pid_t pid = fork();
+    if (pid == 0) {
+        // The server ends with the test, however the test ends.
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        close(ready[0]);
+        int null = open("/dev/null", O_RDWR);
+        dup2(null, 0);
+        dup2(null, 1);
+        dup2(null, 2);
+        std::string fd = std::to_string(ready[1]);
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset",
+               static_cast<char *>(nullptr));
+        _exit(127);
+    }
+    close(ready[1]);
+    if (pid < 0) {
+        close(ready[0]);
+        return false;
+    }
+    display_server = pid;
+    std::atexit(stop_display);
+    std::string number;
+    char c;
+    while (read(ready[0], &c, 1) == 1 && c != '\n') number += c;
+    close(ready[0]);
+    if (number.empty()) {
+        stop_display();
+        return false;
+    }
+    setenv("DISPLAY", (":" + number).c_str(), 1);
+    return true;
+}
+
+}  // namespace
+
 bool have_tools() {
-    return std::getenv("DISPLAY") && std::system("command -v xdotool >/dev/null && command -v xwd >/dev/null") == 0;
+    static const bool ready =
+        std::system("command -v Xvfb >/dev/null && command -v xdotool >/dev/null && command -v xwd >/dev/null") == 0 &&
+        start_display();
+    return ready;
 }
 
 std::string fresh_dir() {
@@ -85,7 +142,9 @@ int wait_for_exit(pid_t pid, std::chrono::seconds limit) {
 }
 
 std::string find_window(pid_t pid) {
-    for (int i = 0; i < 100; ++i) {
+    // A loaded machine may take many seconds to start a sanitized game.
+    auto give_up = std::chrono::steady_clock::now() + 30s;
+    while (std::chrono::steady_clock::now() < give_up) {
         std::string id =
             command_output("xdotool search --all --onlyvisible --pid " + std::to_string(pid) + " --name '^Pelmorix$'");
         if (!id.empty()) return id.substr(0, id.find('\n'));
@@ -182,10 +241,10 @@ bool bars_black(const window_shot &shot) {
 void click_picture(const std::string &window, const window_shot &shot, int px, int py) {
     view_rect r = picture_rect(shot.w, shot.h);
     int wx = r.x + (2 * px + 1) * r.w / 640, wy = r.y + (2 * py + 1) * r.h / 400;
-    std::string move = "xdotool mousemove --window " + window + " " + std::to_string(wx) + " " + std::to_string(wy);
-    ASSERT_EQ(std::system(move.c_str()), 0);
-    std::this_thread::sleep_for(100ms);
-    ASSERT_EQ(std::system("xdotool click 1"), 0);
+    // The press carries the position, so the move needs no time of its own.
+    std::string click =
+        "xdotool mousemove --window " + window + " " + std::to_string(wx) + " " + std::to_string(wy) + " click 1";
+    ASSERT_EQ(std::system(click.c_str()), 0);
 }
 
 void open_first_board(const std::string &window, const window_shot &shot) {

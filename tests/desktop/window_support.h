@@ -1,4 +1,4 @@
-// The desktop game in the X server that ./check starts: starting it, finding
+// The desktop game in an X server of the test's own: starting it, finding
 // its window, shots of the window with xwd, comparing them with pictures,
 // and clicks on picture pixels with xdotool.
 #pragma once
@@ -13,7 +13,8 @@
 #include "picture_view.h"
 
 std::string command_output(const std::string &command);
-// DISPLAY is set and xdotool and xwd are there.
+// Xvfb, xdotool and xwd are there: the first call starts an X server for
+// this test process alone and points DISPLAY at it.
 bool have_tools();
 // A fresh folder named after the running test, holding the data files.
 std::string fresh_dir();

@@ -103,6 +103,15 @@ TEST(Shell, QuitFromTheFirstMenuPrintsTheExitTextAndSaves) {
     EXPECT_EQ(saved.substr(2160, 8), std::string("\0\0\0\0\x02\0\0\0", 8));
 }
 
+// The driver keeps the pointer inside x 0-639 and y 0-199: pushed past the
+// bottom right corner it stands on the last column and row, which lie inside
+// the quit corner (x 544-640, y 185-200, borders excluded).
+TEST(Shell, APointerPastTheCornerStaysOnTheLastColumnAndRow) {
+    auto run = run_game_script(at(menu_ms, "click 700 260"), {{"--record", "record.txt"}});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(read_file_bytes(run.dir + "/record.txt").find(" move 639 199\n"), std::string::npos);
+}
+
 TEST(Shell, OpeningScreensThenTheFirstMenu) {
     auto run = run_game_script(at(7000, "shot title") + at(11000, "shot credits") + at(menu_ms, "shot menu") + quit);
     expect_shot(run, "title", archive_picture("title.lbm"));

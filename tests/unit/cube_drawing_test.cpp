@@ -87,6 +87,30 @@ TEST(cube_picking, mouse_units_are_halved) {
     EXPECT_EQ(pick_cell(2 * 122, 92), 0);  // the hole in the sprite of (0, 0, 0)
     EXPECT_EQ(pick_cell(0, 0), 0);
     EXPECT_EQ(pick_cell(639, 199), 0);
+    // Outside the picture nothing is picked, whatever the buffer holds.
+    std::memset(pick_buffer, 9, picture_size);
+    EXPECT_EQ(pick_cell(639, 199), 9);
+    EXPECT_EQ(pick_cell(640, 10), 0);
+    EXPECT_EQ(pick_cell(-2, 10), 0);
+    EXPECT_EQ(pick_cell(200, 200), 0);
+    EXPECT_EQ(pick_cell(200, -1), 0);
+}
+
+// Both mouse units of a pixel column pick that column, also at the edges of
+// a sprite, where the column to the right picks another cell or none.
+TEST(cube_picking, both_units_of_a_column_pick_it_at_sprite_edges) {
+    board_for_unit(0, 3);
+    build_pick_buffer();
+    std::vector<uint8_t> want = expected_picks();
+    int edges = 0;
+    for (int y = 0; y < screen_height; ++y)
+        for (int x = 0; x < screen_width; ++x) {
+            uint8_t id = want[y * screen_width + x];
+            ASSERT_EQ(pick_cell(static_cast<int16_t>(2 * x), static_cast<int16_t>(y)), id) << x << "," << y;
+            ASSERT_EQ(pick_cell(static_cast<int16_t>(2 * x + 1), static_cast<int16_t>(y)), id) << x << "," << y;
+            edges += x + 1 < screen_width && want[y * screen_width + x + 1] != id;
+        }
+    EXPECT_GT(edges, 0);
 }
 
 TEST(cube_drawing, boxes_are_cut_to_the_screen) {

@@ -118,8 +118,11 @@ TEST_F(flat_pointer, maps_mouse_units_to_cells) {
         press_at_pointer(static_cast<int16_t>(k.x), static_cast<int16_t>(k.y));
         EXPECT_EQ(pressed(), std::make_pair(k.col, k.row)) << k.x << "," << k.y;
     }
+    // A click on a hole presses nothing, whatever the table holds for the
+    // hole's id: here an offset to the cell to its right.
     make_board(5, 4, 1, 10, 10, 10);
     flat_board.shape[1][2] = hole;
+    set_shape(hole, {{1, 0}});
     press_at_pointer(58, 35);
     EXPECT_EQ(pressed(), std::make_pair(-1, -1));
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "input/sound.h"
+#include "platform/pc.h"
 #include "state/game_state.h"
 #include "state/random.h"
 #include "virtual_pc.h"
@@ -104,4 +105,20 @@ TEST_F(Sound, SilentEffectsTakeNoTimeAndNoDraws) {
         EXPECT_EQ(vpc_now_us(), 0);
     }
     EXPECT_EQ(random_state(), before);
+}
+
+// The speaker's timer cannot divide down to 18 Hz: a tone that low leaves the
+// speaker as it was, sounding or silent; 19 Hz is the lowest it plays.
+TEST(Speaker, NothingAtEighteenHertzOrBelow) {
+    vpc_start(vpc_options{}, {});
+    tone_on(18);
+    tone_on(200);
+    tone_on(18);
+    tone_on(0);
+    tone_on(-5);
+    tone_on(19);
+    tone_off();
+    std::vector<std::string> events;
+    for (const auto &line : vpc_trace()) events.push_back(line.substr(line.find(' ') + 1));
+    EXPECT_EQ(events, (std::vector<std::string>{"tone 200", "tone 19", "tone off"}));
 }

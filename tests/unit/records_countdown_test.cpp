@@ -75,6 +75,16 @@ TEST_F(records_countdown, falls_by_one_a_second_and_runs_out_at_the_limit) {
     EXPECT_EQ(update_countdown(), 1);  // and stays out
 }
 
+// A call that comes late, after a sweep or a redraw that blocked past the
+// last second, still finds the time run out, at 0 and not below.
+TEST_F(records_countdown, a_late_call_finds_the_time_run_out) {
+    start_pc(5000);
+    start_countdown();
+    wait_ms(75 * 1000);
+    EXPECT_EQ(update_countdown(), 1);
+    EXPECT_EQ(time_left, 0);
+}
+
 TEST_F(records_countdown, limit_shrinks_by_five_every_five_levels_down_to_ten) {
     struct {
         int16_t level, limit;

@@ -179,13 +179,23 @@ async function runCase(browser, url, c) {
   const url = `http://127.0.0.1:${server.address().port}/`;
   const browser = await launchChromium();
   let passed = 0, failed = 0;
-  for (const c of readTable(table)) {
-    let problems;
-    try {
-      problems = await runCase(browser, url, c);
-    } catch (e) {
-      problems = [String(e.message || e).split('\n')[0]];
+  // The cases side by side, each in a page of its own that keeps its own
+  // clock; the report keeps the table's order.
+  const cases = readTable(table), results = new Array(cases.length);
+  let next = 0;
+  const worker = async () => {
+    while (next < cases.length) {
+      const i = next++;
+      try {
+        results[i] = await runCase(browser, url, cases[i]);
+      } catch (e) {
+        results[i] = [String(e.message || e).split('\n')[0]];
+      }
     }
+  };
+  await Promise.all([1, 2, 3, 4].map(worker));
+  for (const [i, c] of cases.entries()) {
+    const problems = results[i];
     if (problems.length) {
       failed++;
       console.log(`FAIL ${c.name} (page): ${problems.join('; ')}`);

@@ -301,8 +301,9 @@ async function main() {
 
   await test("the driver's arrow is drawn at the mouse and follows it", async () => {
     const [cx, cy] = await client(321, 100);
+    const under = await crop(160, 100, 16, 16);
     await page.mouse.move(cx, cy);
-    await page.waitForTimeout(100);
+    await waitFor('the arrow at the mouse', async () => await crop(160, 100, 16, 16) !== under, 5000);
     // Rows of the arrow from its tip at pixel (160, 100): colour 0 outlines
     // colour 15, through the colour table and mask of the frame.
     const pixels = await page.evaluate(() => {
@@ -340,8 +341,8 @@ async function main() {
     const before = await crop(160, 100, 16, 16);
     const [fx, fy] = await client(20, 20);
     await page.mouse.move(fx, fy);
-    await page.waitForTimeout(100);
-    check(await crop(160, 100, 16, 16) !== before, 'the arrow stayed behind');
+    await waitFor('the arrow to leave', async () => await crop(160, 100, 16, 16) !== before, 5000)
+      .catch(() => check(false, 'the arrow stayed behind'));
     check(await page.evaluate(() => window.__test.differsFromGame()) === 0, 'canvas and game frame differ');
     check((await page.evaluate(() => getComputedStyle(document.getElementById('screen')).cursor)) === 'none',
       "the browser's pointer shows over the driver's");
@@ -369,10 +370,11 @@ async function main() {
       'the beep was not scheduled as it was played: ' + JSON.stringify(beep));
     // A while after the beep the audio device is let go, with no oscillator
     // left; the next beep wakes it and keeps its length.
-    await page.waitForTimeout(1600);
-    let state = await inspect();
-    check(state.audio === 'suspended' && state.oscillators === 0,
-      `after a silence the audio is ${state.audio} with ${state.oscillators} oscillators`);
+    let state;
+    await waitFor('the audio to rest', async () => {
+      state = await inspect();
+      return state.audio === 'suspended' && state.oscillators === 0;
+    }, 3000).catch(() => check(false, `after a silence the audio is ${state.audio} with ${state.oscillators} oscillators`));
     const again = (await inspect()).toneCount;
 
     await click(at.timer);

@@ -1,0 +1,101 @@
+#include "session_support.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "support/runner.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+std::string clock_of(const std::string &text) {
+    const std::string lead = "# pelmorix-headless --clock ";
+    if (text.rfind(lead, 0) != 0) return "1000000";
+    return text.substr(lead.size(), text.find('\n') - lead.size());
+}
+
+}  // namespace
+
+int presses_seen(const std::string &record) {
+    std::istringstream in(file_text(record));
+    int count = 0;
+    for (std::string line; std::getline(in, line);)
+        count += line.rfind("at ", 0) == 0 && line.find(" down ") != std::string::npos;
+    return count;
+}
+
+bool click_seen(const std::string &window, const window_shot &shot, int px, int py, const std::string &record,
+                std::chrono::seconds limit) {
+    int before = presses_seen(record);
+    auto give_up = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < give_up) {
+        click_picture(window, shot, px, py);
+        // A game in its click wait answers within a frame or two.
+        for (int i = 0; i < 50; ++i) {
+            if (presses_seen(record) > before) return true;
+            std::this_thread::sleep_for(10ms);
+        }
+    }
+    return false;
+}
+
+double last_event_ms(const std::string &record) {
+    std::istringstream in(file_text(record));
+    double last = 0;
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("at ", 0) == 0) last = std::stod(line.substr(3));
+    return last;
+}
+
+expected_picture replayed_screen(const std::string &record, int after_ms) {
+    std::string text = file_text(record);
+    auto at = static_cast<long long>(last_event_ms(record)) + after_ms;
+    static int runs = 0;
+    std::string dir = fresh_run_dir("screen" + std::to_string(++runs));
+    std::string script = text + "at " + std::to_string(at) + " shot screen\n";
+    run_in(dir, script, {.args = {"--clock", clock_of(text), "--limit", std::to_string(at + 1)}});
+    ::shot replayed;
+    expected_picture p;
+    EXPECT_TRUE(read_shot(dir + "/shots/screen.png", replayed)) << "the runner made no shot";
+    if (replayed.pixels.size() != p.pixels.size()) return p;
+    p.pixels = replayed.pixels;
+    for (int i = 0; i < 256; ++i)
+        p.colours[i] = static_cast<uint32_t>(replayed.palette[3 * i]) << 16 |
+                       static_cast<uint32_t>(replayed.palette[3 * i + 1]) << 8 | replayed.palette[3 * i + 2];
+    return p;
+}
+
+bool wait_for_game_time(const std::string &stderr_path, double ms) {
+    std::istringstream in(file_text(stderr_path));
+    for (std::string line; std::getline(in, line);) {
+        long long epoch_us = 0, after_us = 0;
+        if (std::sscanf(line.c_str(), "pelmorix: first frame at %lld us since the epoch, %lld us after start",
+                        &epoch_us, &after_us) != 2)
+            continue;
+        auto zero = std::chrono::system_clock::time_point(std::chrono::microseconds(epoch_us - after_us));
+        std::this_thread::sleep_until(zero + std::chrono::microseconds(static_cast<long long>(ms * 1000)));
+        return true;
+    }
+    return false;
+}
+
+bool wait_for_change(const std::string &window, const std::string &dir, const window_shot &from,
+                     std::chrono::seconds limit) {
+    auto give_up = std::chrono::steady_clock::now() + limit;
+    window_shot now;
+    while (std::chrono::steady_clock::now() < give_up) {
+        if (take_shot(window, dir + "/change.xwd", now)) {
+            if (from.rgb.empty() ? std::any_of(now.rgb.begin(), now.rgb.end(), [](uint32_t c) { return c != 0; })
+                                 : now.w != from.w || now.h != from.h || now.rgb != from.rgb)
+                return true;
+        }
+        std::this_thread::sleep_for(20ms);
+    }
+    return false;
+}

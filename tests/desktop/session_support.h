@@ -1,0 +1,31 @@
+// Waiting on the desktop game itself rather than on the wall clock: the
+// presses its record says it saw, the screen the runner shows after the
+// same input, and the game's own clock.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+
+#include "window_support.h"
+
+// How many presses the record says the game saw.
+int presses_seen(const std::string &record);
+// Clicks the picture pixel until the game's record shows that it saw the
+// press: a click that falls into one of the game's own waits (a fade, the
+// pulse of a solved board) is lost, as on the PC, and is made again.
+bool click_seen(const std::string &window, const window_shot &shot, int px, int py, const std::string &record,
+                std::chrono::seconds limit);
+// The screen that the runner shows when it has played the record so far,
+// after_ms past its last event: the desktop game shows the same once it
+// has caught up with its input.
+expected_picture replayed_screen(const std::string &record, int after_ms);
+// The time of the record's last event, in milliseconds on the game's clock.
+double last_event_ms(const std::string &record);
+// Waits until the game's clock, as the game started with PELMORIX_TIMING
+// reports it on its standard error, reaches ms; false when it never told.
+bool wait_for_game_time(const std::string &stderr_path, double ms);
+// Takes shots until the window differs from the shot given (a shot of
+// nothing: until it shows anything but black).
+bool wait_for_change(const std::string &window, const std::string &dir, const window_shot &from,
+                     std::chrono::seconds limit);
