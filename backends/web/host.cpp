@@ -9,6 +9,7 @@
 
 #include "colour_widening.h"
 #include "host.h"
+#include "pad_keys.h"
 #include "pc.h"
 #include "platform/files.h"
 #include "pointer.h"
@@ -35,7 +36,29 @@ EM_ASYNC_JS(void, web_exit, (int status), { await pelmorix.exit(status); });
 namespace {
 
 // The page's event kinds (page.js queues them in this order).
-enum web_event { event_none, event_move, event_button, event_key };
+enum web_event { event_none, event_move, event_button, event_key, event_pad };
+
+// The page's pads as the PC's pad part sees them: what they hold (a bit a
+// control, in its order; -1 once no pad is left) and the left stick (x in
+// the high half, y in the low), handed over at each change and every frame
+// while something is held, when a repeat may fall due.
+pad_keys pads;
+
+void type(uint16_t word) {
+    if (word) pc_key(word);
+}
+
+void take_pads(int held, int stick) {
+    if (held < 0) {
+        pad_forget(pads);
+        return;
+    }
+    int64_t now = host_now_us();
+    for (int control = 0; control < pad_controls; ++control)
+        type(pad_press(pads, control, (held >> control & 1) != 0, now));
+    type(pad_stick_moved(pads, static_cast<int16_t>(stick >> 16), static_cast<int16_t>(stick & 0xffff), now));
+    type(pad_repeat(pads, now));
+}
 
 // Every event the page queued, in order: a button change finds the pointer
 // where it happened, since the page queues the move first.
@@ -53,6 +76,9 @@ void take_events() {
                 break;
             case event_key:
                 pc_key(static_cast<uint16_t>(a));
+                break;
+            case event_pad:
+                take_pads(a, b);
                 break;
         }
     }

@@ -323,7 +323,7 @@ var pelmorix = (function () {
 
   // --- input: moves, buttons and keys queued for the game, in order ---
 
-  var MOVE = 1, BUTTON = 2, KEY = 3;  // as host.cpp reads them
+  var MOVE = 1, BUTTON = 2, KEY = 3, PAD = 4;  // as host.cpp reads them
   var events = [];
   var inputWaiters = [];
   var live = { buttons: 0, x: 0, y: 0 };  // the mouse as the page sees it now
@@ -471,28 +471,23 @@ var pelmorix = (function () {
     if (arrowShown) askForFrame();
   };
 
-  // The standard mapping: the D-pad (buttons 12-15) and the left stick give
-  // the arrows, repeated while held; A (0) gives Enter, B (1) "q", Start (9)
-  // Esc.
-  var PAD_DEAD_ZONE = 0.5;
-  var PAD_FIRST_REPEAT = 400, PAD_REPEAT = 120;  // ms
-  var padControls = [
-    { word: 72 << 8, repeat: true, held: function (p) { return padButton(p, 12) || padAxis(p, 1) < -PAD_DEAD_ZONE; } },
-    { word: 80 << 8, repeat: true, held: function (p) { return padButton(p, 13) || padAxis(p, 1) > PAD_DEAD_ZONE; } },
-    { word: 75 << 8, repeat: true, held: function (p) { return padButton(p, 14) || padAxis(p, 0) < -PAD_DEAD_ZONE; } },
-    { word: 77 << 8, repeat: true, held: function (p) { return padButton(p, 15) || padAxis(p, 0) > PAD_DEAD_ZONE; } },
-    { word: 13, repeat: false, held: function (p) { return padButton(p, 0); } },
-    { word: 113, repeat: false, held: function (p) { return padButton(p, 1); } },
-    { word: 27, repeat: false, held: function (p) { return padButton(p, 9); } }
-  ];
-  var padNext = padControls.map(function () { return null; });  // when a held control gives its next key
-  var padPolling = false;
+  // The standard mapping: the D-pad (buttons 12-15), A (0), B (1) and Start
+  // (9), in the PC's order of pad controls, and the left stick (axes 0, 1).
+  // The PC's pad part (backends/pc/pad_keys) turns them into keys and
+  // repeats them, as on the desktop: the page only reads the pads, once a
+  // frame while one is connected, and hands over what they hold.
+  var PAD_BUTTONS = [12, 13, 14, 15, 0, 1, 9];
+  var padPolling = false, padSent = null;
 
   function padButton(pad, i) {
     var b = pad.buttons[i];
     return !!b && (typeof b === 'object' ? b.pressed : b === 1);
   }
-  function padAxis(pad, i) { return pad.axes && pad.axes.length > i ? pad.axes[i] : 0; }
+  // An axis as the PC's -32768..32767.
+  function padAxis(pad, i) {
+    var v = pad.axes && pad.axes.length > i ? +pad.axes[i] || 0 : 0;
+    return Math.max(-32768, Math.min(32767, Math.round(v * 32767)));
+  }
 
   function connectedPads() {
     var all = navigator.getGamepads ? navigator.getGamepads() : [];
@@ -501,31 +496,31 @@ var pelmorix = (function () {
     return pads;
   }
 
-  // Gamepads are read, not heard: a frame at a time while one is connected.
   function pollPads() {
     var pads = connectedPads();
-    var t = now();
-    padControls.forEach(function (control, i) {
-      var held = pads.some(function (pad) { return control.held(pad); });
-      if (!held) {
-        padNext[i] = null;
-      } else if (padNext[i] === null) {
-        startSound();
-        queue(KEY, control.word, 0);
-        padNext[i] = control.repeat ? t + PAD_FIRST_REPEAT : Infinity;
-      } else if (t >= padNext[i]) {
-        queue(KEY, control.word, 0);
-        // Every 120 ms, but a page that was held up gives one key, not a burst.
-        padNext[i] += PAD_REPEAT;
-        if (padNext[i] < t) padNext[i] = t + PAD_REPEAT;
-      }
-    });
-    if (pads.length) {
-      requestAnimationFrame(pollPads);
-    } else {
+    if (!pads.length) {
       padPolling = false;
-      padNext = padControls.map(function () { return null; });
+      if (padSent !== null) queue(PAD, -1, 0);  // gone: nothing stays held
+      padSent = null;
+      return;
     }
+    // Every pad's buttons count; the stick is the one pushed furthest.
+    var held = 0, x = 0, y = 0;
+    pads.forEach(function (pad) {
+      PAD_BUTTONS.forEach(function (button, bit) { if (padButton(pad, button)) held |= 1 << bit; });
+      var px = padAxis(pad, 0), py = padAxis(pad, 1);
+      if (Math.abs(px) + Math.abs(py) > Math.abs(x) + Math.abs(y)) { x = px; y = py; }
+    });
+    var stick = ((x & 0xffff) << 16) | (y & 0xffff);
+    // A change, and every frame while something is held, so that its
+    // repeat comes on time.
+    var pushed = held || Math.abs(x) > 8192 || Math.abs(y) > 8192;
+    if (padSent === null || held !== padSent.held || stick !== padSent.stick || pushed) {
+      if (padSent === null || (held & ~padSent.held)) startSound();
+      queue(PAD, held, stick);
+      padSent = { held: held, stick: stick };
+    }
+    requestAnimationFrame(pollPads);
   }
 
   window.addEventListener('gamepadconnected', function () {
