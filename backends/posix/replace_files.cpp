@@ -69,14 +69,47 @@ int open_regular_file(const char *path, std::FILE **file) {
     return file_unreadable;
 }
 
+namespace {
+
+std::string folder_of(const std::string &path) {
+    size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// The kernel's rule for protected links: in a folder anyone may write in but
+// only owners may delete from (/tmp, say), a link is followed only when the
+// player or the folder's owner made it. Anyone else's could steer the save
+// onto any file of the player's.
+bool may_follow(const std::string &link, const struct stat &st) {
+    struct stat folder {};
+    if (stat(folder_of(link).c_str(), &folder) != 0) return false;
+    bool shared = (folder.st_mode & S_ISVTX) && (folder.st_mode & S_IWOTH);
+    return !shared || st.st_uid == geteuid() || st.st_uid == folder.st_uid;
+}
+
+file_identity identity_of(const struct stat &st) {
+    file_identity id{};
+    id.exists = true;
+    id.device = st.st_dev;
+    id.inode = st.st_ino;
+    id.size = st.st_size;
+    id.modified_ns = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    id.changed_ns = static_cast<int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+    return id;
+}
+
+}  // namespace
+
 int resolve_links(const char *path, char *target) {
     std::string at = path;
     for (int hop = 0; hop < 40; ++hop) {
         struct stat st {};
-        if (lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return copy_path(at, target) ? 0 : -1;
+        if (lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return copy_path(at, target) ? link_resolved : link_broken;
+        if (!may_follow(at, st)) return link_not_followed;
         char link[path_capacity];
         ssize_t length = readlink(at.c_str(), link, sizeof link - 1);
-        if (length <= 0 || length >= static_cast<ssize_t>(sizeof link - 1)) return -1;
+        if (length <= 0 || length >= static_cast<ssize_t>(sizeof link - 1)) return link_broken;
         link[length] = 0;
         size_t slash = at.rfind('/');
         if (link[0] == '/' || slash == std::string::npos)
@@ -84,7 +117,30 @@ int resolve_links(const char *path, char *target) {
         else
             at = at.substr(0, slash + 1) + link;
     }
-    return -1;  // a loop of links
+    return link_broken;  // a loop of links
+}
+
+void identify_open_file(std::FILE *file, file_identity *identity) {
+    struct stat st {};
+    *identity = file && fstat(fileno(file), &st) == 0 ? identity_of(st) : file_identity{};
+}
+
+void identify_file(const char *path, file_identity *identity) {
+    struct stat st {};
+    *identity = lstat(path, &st) == 0 ? identity_of(st) : file_identity{};
+}
+
+bool same_file(const file_identity *a, const file_identity *b) {
+    if (!a->exists || !b->exists) return a->exists == b->exists;
+    return a->device == b->device && a->inode == b->inode && a->size == b->size && a->modified_ns == b->modified_ns &&
+           a->changed_ns == b->changed_ns;
+}
+
+int replace_if_unchanged(const char *from, const char *to, const file_identity *expected) {
+    file_identity now{};
+    identify_file(to, &now);
+    if (!same_file(&now, expected)) return 1;
+    return std::rename(from, to) == 0 ? 0 : -1;
 }
 
 std::FILE *create_file_beside(const char *path, char *name) {
@@ -109,7 +165,7 @@ std::FILE *create_file_beside(const char *path, char *name) {
 void remove_leftovers_beside(const char *path) {
     std::string whole = path;
     size_t slash = whole.rfind('/');
-    std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : whole.substr(0, slash);
+    std::string folder = folder_of(whole);
     std::string base = slash == std::string::npos ? whole : whole.substr(slash + 1);
     DIR *dir = opendir(folder.c_str());
     if (!dir) return;
@@ -131,11 +187,18 @@ void remove_leftovers_beside(const char *path) {
 
 // The new bytes go over the old ones before the file is cut to their
 // length: killed in between, it is never shorter than a whole save.
-int rewrite_in_place(const char *path, const uint8_t *bytes, int count) {
-    int fd = open(path, O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+int rewrite_in_place(const char *path, const uint8_t *bytes, int count, const file_identity *expected) {
+    int fd = open(path, O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return -1;
     struct stat st {};
     bool done = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    if (done) {
+        file_identity now = identity_of(st);
+        if (!same_file(&now, expected)) {
+            close(fd);
+            return 1;
+        }
+    }
     done = done && pwrite(fd, bytes, static_cast<size_t>(count), 0) == count;
     done = done && ftruncate(fd, count) == 0;
     done = done && fsync(fd) == 0;
