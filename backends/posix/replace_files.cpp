@@ -136,11 +136,58 @@ bool same_file(const file_identity *a, const file_identity *b) {
            a->changed_ns == b->changed_ns;
 }
 
-int replace_if_unchanged(const char *from, const char *to, const file_identity *expected) {
-    file_identity now{};
-    identify_file(to, &now);
-    if (!same_file(&now, expected)) return 1;
-    return std::rename(from, to) == 0 ? 0 : -1;
+namespace {
+
+// The check that the file is still the one read and the rename after it are
+// one step for every game that takes this lock, which is held for a few
+// microseconds: the folder's own, so that nobody can plant or take it away
+// as they could a lock file. A game that cannot have it in a second (one
+// stopped while holding it) goes on without.
+int lock_folder_of(const char *path) {
+    int fd = open(folder_of(path).c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return -1;
+    for (int waited_ms = 0; waited_ms < 1000; ++waited_ms) {
+        if (flock(fd, LOCK_EX | LOCK_NB) == 0) return fd;
+        if (errno != EWOULDBLOCK && errno != EINTR) break;
+        usleep(1000);
+    }
+    close(fd);
+    return -1;
+}
+
+void unlock_folder(int fd) {
+    if (fd >= 0) close(fd);
+}
+
+// What stands at path is the file expected, starting with the bytes expected
+// (the times of a file are coarse and its number is soon given to a new one).
+bool still_expected(int fd, const file_identity *expected, const uint8_t *bytes, long length) {
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    file_identity now = identity_of(st);
+    if (!same_file(&now, expected)) return false;
+    uint8_t there[4096];
+    if (length > static_cast<long>(sizeof there)) return false;
+    return pread(fd, there, static_cast<size_t>(length), 0) == length &&
+           std::memcmp(there, bytes, static_cast<size_t>(length)) == 0;
+}
+
+bool path_still_expected(const char *path, const file_identity *expected, const uint8_t *bytes, long length) {
+    int fd = open(path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return errno == ENOENT && !expected->exists;
+    bool same = expected->exists && still_expected(fd, expected, bytes, length);
+    close(fd);
+    return same;
+}
+
+}  // namespace
+
+int replace_if_unchanged(const char *from, const char *to, const file_identity *expected, const uint8_t *bytes,
+                         long length) {
+    int folder = lock_folder_of(to);
+    int result = !path_still_expected(to, expected, bytes, length) ? 1 : std::rename(from, to) == 0 ? 0 : -1;
+    unlock_folder(folder);
+    return result;
 }
 
 std::FILE *create_file_beside(const char *path, char *name) {
@@ -187,21 +234,30 @@ void remove_leftovers_beside(const char *path) {
 
 // The new bytes go over the old ones before the file is cut to their
 // length: killed in between, it is never shorter than a whole save.
-int rewrite_in_place(const char *path, const uint8_t *bytes, int count, const file_identity *expected) {
-    int fd = open(path, O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return -1;
+int rewrite_in_place(const char *path, const uint8_t *bytes, int count, const file_identity *expected,
+                     const uint8_t *expected_bytes, long expected_length) {
+    int folder = lock_folder_of(path);
+    int fd = open(path, O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) fd = open(path, O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        unlock_folder(folder);
+        return -1;
+    }
     struct stat st {};
     bool done = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    if (done) {
-        file_identity now = identity_of(st);
-        if (!same_file(&now, expected)) {
-            close(fd);
-            return 1;
-        }
+    // A file that may be written but not read is written only when none was read.
+    bool readable = (fcntl(fd, F_GETFL) & O_ACCMODE) == O_RDWR;
+    file_identity now = identity_of(st);
+    if (done &&
+        (readable ? !still_expected(fd, expected, expected_bytes, expected_length) : !same_file(&now, expected))) {
+        close(fd);
+        unlock_folder(folder);
+        return 1;
     }
     done = done && pwrite(fd, bytes, static_cast<size_t>(count), 0) == count;
     done = done && ftruncate(fd, count) == 0;
     done = done && fsync(fd) == 0;
     done = close(fd) == 0 && done;
+    unlock_folder(folder);
     return done ? 0 : -1;
 }

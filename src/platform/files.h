@@ -71,9 +71,12 @@ void identify_open_file(std::FILE *file, file_identity *identity);
 void identify_file(const char *path, file_identity *identity);
 bool same_file(const file_identity *a, const file_identity *b);
 
-// Renames from over to when what stands at to is still expected (looked
-// at just before): 0 renamed, 1 to has changed (from is left), -1 failed.
-int replace_if_unchanged(const char *from, const char *to, const file_identity *expected);
+// Renames from over to while what stands at to is still the file expected,
+// holding the length bytes expected (nothing, when expected does not exist):
+// looked at just before, in one step with the rename for every game that
+// saves there. 0 renamed, 1 to has changed (from is left), -1 failed.
+int replace_if_unchanged(const char *from, const char *to, const file_identity *expected, const uint8_t *bytes,
+                         long length);
 
 // Creates a new, empty file beside path, named path + ".new-" and six
 // characters that no other run uses, open for writing, with path's permissions when path
@@ -87,6 +90,8 @@ void remove_leftovers_beside(const char *path);
 
 // Writes count bytes over the start of the existing regular file at path,
 // cuts the file there and puts it on the disk; 0 when all of that worked, 1
-// when the file open there is no longer expected (nothing written). For a
-// folder that takes no new file beside a file that may be written.
-int rewrite_in_place(const char *path, const uint8_t *bytes, int count, const file_identity *expected);
+// when the file there is no longer the one expected (as replace_if_unchanged
+// has it; nothing written). For a folder that takes no new file beside a
+// file that may be written.
+int rewrite_in_place(const char *path, const uint8_t *bytes, int count, const file_identity *expected,
+                     const uint8_t *expected_bytes, long expected_length);

@@ -103,42 +103,51 @@ constexpr int save_tries = 20;
 // What a try did beyond save_written and save_failed.
 constexpr int save_overtaken = 2;
 
+// What a try read: the file as it stood, and its bytes.
+struct as_read {
+    file_identity identity;
+    const uint8_t *bytes;
+    long length;
+};
+
+int rewrite_if_unchanged(const char *target, const uint8_t *bytes, const as_read *read) {
+    int done = rewrite_in_place(target, bytes, save_file_size, &read->identity, read->bytes, read->length);
+    return done == 0 ? save_written : done > 0 ? save_overtaken : save_failed;
+}
+
 // The new file is written beside the old one and renamed over it only once
 // its bytes are on the disk, so a crash or a full disk leaves the old whole;
 // and only while the old is still the file that was read and merged, so a
 // game that saved meanwhile (one that could not wait for the lock, or one
 // that held it too long) never loses its scores to this one.
-int replace_file(const char *target, const uint8_t *bytes, const file_identity *read) {
+int replace_file(const char *target, const uint8_t *bytes, const as_read *read) {
     char temporary[path_capacity];
     std::FILE *file = create_file_beside(target, temporary);
     // A folder that takes no new file may still hold a file that can be
     // written: the only way left to keep the scores.
-    if (!file) {
-        int done = rewrite_in_place(target, bytes, save_file_size, read);
-        return done == 0 ? save_written : done > 0 ? save_overtaken : save_failed;
-    }
+    if (!file) return rewrite_if_unchanged(target, bytes, read);
     bool written = std::fwrite(bytes, 1, save_file_size, file) == save_file_size;
     written = commit_file(file) == 0 && written;
     written = std::fclose(file) == 0 && written;
-    int renamed = written ? replace_if_unchanged(temporary, target, read) : -1;
+    int renamed = written ? replace_if_unchanged(temporary, target, &read->identity, read->bytes, read->length) : -1;
     if (renamed == 0) return save_written;
     std::remove(temporary);
     if (renamed > 0) return save_overtaken;
     if (!written) return save_failed;
-    int done = rewrite_in_place(target, bytes, save_file_size, read);
-    return done == 0 ? save_written : done > 0 ? save_overtaken : save_failed;
+    return rewrite_if_unchanged(target, bytes, read);
 }
 
 // One try: the file as it stands now, this session's changes on top.
 int save_once(const char *target) {
     std::FILE *file = nullptr;
     if (open_regular_file(target, &file) == file_unreadable) return save_failed;
-    file_identity read{};
-    identify_open_file(file, &read);
     uint8_t now[save_file_size];
-    long length = file ? read_save_bytes(file, now) : 0;
+    as_read read{};
+    identify_open_file(file, &read.identity);
+    read.bytes = now;
+    read.length = file ? read_save_bytes(file, now) : 0;
     uint8_t merged[save_file_size];
-    merge_save_file(now, length, merged);
+    merge_save_file(now, read.length, merged);
     return replace_file(target, merged, &read);
 }
 
