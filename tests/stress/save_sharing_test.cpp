@@ -91,10 +91,21 @@ uid_t player() { return geteuid() == 0 ? nobody : geteuid(); }
 // asked, then the player's uid. Set before the fork, read by the child.
 long slow_fsync_ms = 0;
 std::string fsync_mark;
+// The slow disk's library, copied where the player can load it.
+std::string slow_fsync_library;
+
+const std::string &reachable_slow_fsync() {
+    if (slow_fsync_library.empty()) {
+        slow_fsync_library = reachable_folder() + "/slow_fsync.so";
+        fs::copy_file(PELMORIX_SLOW_FSYNC, slow_fsync_library);
+        chmod(slow_fsync_library.c_str(), 0755);
+    }
+    return slow_fsync_library;
+}
 
 void become_player() {
     if (slow_fsync_ms > 0 || !fsync_mark.empty()) {
-        setenv("LD_PRELOAD", PELMORIX_SLOW_FSYNC, 1);
+        setenv("LD_PRELOAD", slow_fsync_library.c_str(), 1);
         setenv("PELMORIX_SLOW_FSYNC_MS", std::to_string(slow_fsync_ms).c_str(), 1);
         if (!fsync_mark.empty()) setenv("PELMORIX_FSYNC_MARK", fsync_mark.c_str(), 1);
         // A sanitized game takes a library loaded before its runtime.
@@ -118,6 +129,7 @@ started start_game(const std::string &dir, const game &g, long slow_ms, const st
     for (const char *data : {"pelmorix.img", "pelmorix.pcs"})
         fs::create_symlink(reachable_folder() + "/" + data, own + "/" + data);
     chown(own.c_str(), player(), static_cast<gid_t>(-1));
+    reachable_slow_fsync();
     slow_fsync_ms = slow_ms;
     fsync_mark = mark;
     started s{spawn_runner(own, {"--script", "script.txt"}, become_player), clock_type::now()};
@@ -185,7 +197,8 @@ void run_trial(const sharing_case &c, int trial, tally &counts) {
         auto waited = clock_type::now();
         while (!fs::exists(mark) && clock_type::now() - waited < std::chrono::seconds(30))
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        ASSERT_TRUE(fs::exists(mark)) << "the first game never saved";
+        if (!fs::exists(mark)) kill(runs[0].pid, SIGKILL);
+        ASSERT_TRUE(fs::exists(mark)) << "the first game never saved, or the slow disk's library was not loaded";
         kill(runs[0].pid, SIGSTOP);
         first_timed = 1;
     }
