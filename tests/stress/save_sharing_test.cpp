@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -233,6 +234,9 @@ void run_trial(const sharing_case &c, int trial, tally &counts) {
         }
     }
 }
+
+// Named by what it is, for the test's name.
+void PrintTo(const sharing_case &c, std::ostream *out) { *out << c.what; }
 
 class Sharing : public ::testing::TestWithParam<sharing_case> {};
 
