@@ -87,6 +87,12 @@ bool may_follow(const std::string &link, const struct stat &st) {
     return !shared || st.st_uid == geteuid() || st.st_uid == folder.st_uid;
 }
 
+bool same_file(const file_identity *a, const file_identity *b) {
+    if (!a->exists || !b->exists) return a->exists == b->exists;
+    return a->device == b->device && a->inode == b->inode && a->size == b->size && a->modified_ns == b->modified_ns &&
+           a->changed_ns == b->changed_ns;
+}
+
 file_identity identity_of(const struct stat &st) {
     file_identity id{};
     id.exists = true;
@@ -123,17 +129,6 @@ int resolve_links(const char *path, char *target) {
 void identify_open_file(std::FILE *file, file_identity *identity) {
     struct stat st {};
     *identity = file && fstat(fileno(file), &st) == 0 ? identity_of(st) : file_identity{};
-}
-
-void identify_file(const char *path, file_identity *identity) {
-    struct stat st {};
-    *identity = lstat(path, &st) == 0 ? identity_of(st) : file_identity{};
-}
-
-bool same_file(const file_identity *a, const file_identity *b) {
-    if (!a->exists || !b->exists) return a->exists == b->exists;
-    return a->device == b->device && a->inode == b->inode && a->size == b->size && a->modified_ns == b->modified_ns &&
-           a->changed_ns == b->changed_ns;
 }
 
 namespace {

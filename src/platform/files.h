@@ -66,10 +66,8 @@ struct file_identity {
     uint64_t device, inode;
     int64_t size, modified_ns, changed_ns;
 };
-// Of an open file, and of what stands at path now (exists false when nothing).
+// Of an open file (exists false for none).
 void identify_open_file(std::FILE *file, file_identity *identity);
-void identify_file(const char *path, file_identity *identity);
-bool same_file(const file_identity *a, const file_identity *b);
 
 // Renames from over to while what stands at to is still the file expected,
 // holding the length bytes expected (nothing, when expected does not exist):
