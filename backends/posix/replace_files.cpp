@@ -137,13 +137,19 @@ namespace {
 // one step for every game that takes this lock, which is held for a few
 // microseconds: the folder's own, so that nobody can plant or take it away
 // as they could a lock file. A game that cannot have it in a second (one
-// stopped while holding it) goes on without.
+// stopped while holding it) goes on without, and does not wait again.
+bool folder_waited_in_vain = false;
+
 int lock_folder_of(const char *path) {
     int fd = open(folder_of(path).c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return -1;
-    for (int waited_ms = 0; waited_ms < 1000; ++waited_ms) {
+    for (int waited_ms = 0;; ++waited_ms) {
         if (flock(fd, LOCK_EX | LOCK_NB) == 0) return fd;
         if (errno != EWOULDBLOCK && errno != EINTR) break;
+        if (waited_ms >= (folder_waited_in_vain ? 0 : 1000)) {
+            folder_waited_in_vain = true;  // held for ever: later saves do not wait
+            break;
+        }
         usleep(1000);
     }
     close(fd);

@@ -351,32 +351,35 @@ TEST_F(SaveFile, OnlyOldUnlockedLeftoversAreCleared) {
                                               "pelmorix.dat.new-toolong", "pelmorix.dat.new-young1"}));
 }
 
-// A lock that someone holds and never lets go costs the first save about a
-// second and the later ones nothing; the save is made all the same.
+// A lock that someone holds and never lets go, the lock file's or the one on
+// the folder that the last look and the rename share, costs the first save
+// about a second and the later ones nothing; the save is made all the same.
 TEST_F(SaveFile, ALockHeldForEverCostsASecondAndNoSave) {
-    std::string dir = test_folder();
-    std::string path = dir + "/pelmorix.dat";
-    int held = open((path + ".lock").c_str(), O_RDWR | O_CREAT, 0644);
-    ASSERT_GE(held, 0);
-    ASSERT_EQ(flock(held, LOCK_EX), 0);
-    using clock = std::chrono::steady_clock;
-    for (int save = 0; save < 2; ++save) {
-        sounds_on = static_cast<int16_t>(save + 1);
-        auto started = clock::now();
-        testing::internal::CaptureStderr();
-        EXPECT_EQ(write_save_file_to(path.c_str()), save_written);
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
-        long ms =
-            static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(clock::now() - started).count());
-        if (save == 0) {
-            EXPECT_GE(ms, 900);
-            EXPECT_LT(ms, 2000);
-        } else {
-            EXPECT_LT(ms, 200) << "a lock waited for in vain is not waited for again";
+    for (const char *held_on : {"pelmorix.dat.lock", "."}) {
+        SCOPED_TRACE(held_on);
+        std::string dir = test_folder();
+        std::string path = dir + "/pelmorix.dat";
+        int held = open((dir + "/" + held_on).c_str(), held_on[0] == '.' ? O_RDONLY : O_RDWR | O_CREAT, 0644);
+        ASSERT_GE(held, 0);
+        ASSERT_EQ(flock(held, LOCK_EX), 0);
+        using clock = std::chrono::steady_clock;
+        for (int save = 0; save < 2; ++save) {
+            sounds_on = static_cast<int16_t>(save + 1);
+            auto started = clock::now();
+            testing::internal::CaptureStderr();
+            EXPECT_EQ(write_save_file_to(path.c_str()), save_written);
+            EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+            auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(clock::now() - started).count();
+            if (save == 0) {
+                EXPECT_GE(ms, 900);
+                EXPECT_LT(ms, 2000);
+            } else {
+                EXPECT_LT(ms, 200) << "a lock waited for in vain is not waited for again";
+            }
+            EXPECT_EQ(le32(slurp(path), 2160), save + 1);
         }
-        EXPECT_EQ(le32(slurp(path), 2160), save + 1);
+        close(held);
     }
-    close(held);
 }
 
 // The lock file is only ever a lock: a link there is not followed, whatever
