@@ -3,9 +3,9 @@
 // that is a link or cannot be opened. Each game records a score in a group
 // of its own, then quits. In every trial every score must be kept, and every
 // game must quit within 2 s of its last input all the same. The last input
-// is the click on quit; the save after the name comes before it and may wait
-// for the lock (about a second), and the runner's clock only reaches that
-// click once the save is done.
+// is the click on quit, which prints the exit text before the last save: the
+// save after the name comes before it (and may wait about a second for the
+// lock), and the runner's clock only reaches the click once it is done.
 //   PELMORIX_STRESS_TRIALS=N asks for N trials of each case (default 2).
 #include <fcntl.h>
 #include <grp.h>
@@ -13,8 +13,10 @@
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -139,23 +141,40 @@ started start_game(const std::string &dir, const game &g, long slow_ms, const st
     return s;
 }
 
-// How long a game takes alone on each disk, in milliseconds of real time.
-long alone_ms[2] = {-1, -1};
-
-long time_alone(bool slow) {
-    long &kept = alone_ms[slow ? 1 : 0];
-    if (kept >= 0) return kept;
-    std::string dir = reachable_run_dir(slow ? "alone-slow" : "alone");
-    write_file_bytes(dir + "/pelmorix.dat", old_save());
-    chown((dir + "/pelmorix.dat").c_str(), player(), static_cast<gid_t>(-1));
-    started s = start_game(dir, games(1)[0], slow ? 200 : 0);
-    wait_runner(s.pid);
-    kept = static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(clock_type::now() - s.at).count());
-    return kept;
+// Waits for the games, watching when each quits: its exit text is printed
+// (and flushed) at the click on quit, before its last save. Each status, and
+// how long after that each took to end, in milliseconds.
+void wait_for_games(const std::string &dir, const std::vector<game> &playing, std::vector<started> &runs, size_t first,
+                    std::vector<int> &status, std::vector<long> &after_quit) {
+    std::vector<clock_type::time_point> quit(runs.size());
+    std::vector<bool> quitting(runs.size(), false), ended(runs.size(), false);
+    for (size_t g = 0; g < first; ++g) ended[g] = true;
+    for (size_t left = runs.size() - first; left > 0;) {
+        for (size_t g = first; g < runs.size(); ++g) {
+            if (ended[g]) continue;
+            std::error_code none;
+            if (!quitting[g] && fs::file_size(dir + "/" + playing[g].name + "/stdout.txt", none) + 1 > 1) {
+                quitting[g] = true;
+                quit[g] = clock_type::now();
+            }
+            int raw = 0;
+            if (waitpid(runs[g].pid, &raw, WNOHANG) != runs[g].pid) continue;
+            ended[g] = true;
+            --left;
+            status[g] = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+            after_quit[g] =
+                quitting[g]
+                    ? static_cast<long>(
+                          std::chrono::duration_cast<std::chrono::milliseconds>(clock_type::now() - quit[g]).count())
+                    : -1;
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
 }
 
 struct tally {
     int trials = 0, scores = 0, lost = 0, slow_quits = 0;
+    long longest_quit_ms = 0;
 };
 
 void run_trial(const sharing_case &c, int trial, tally &counts) {
@@ -205,15 +224,13 @@ void run_trial(const sharing_case &c, int trial, tally &counts) {
     }
     for (size_t g = runs.size(); g < playing.size(); ++g) runs.push_back(start_game(dir, playing[g], slow_ms));
     std::vector<int> status(runs.size());
-    constexpr long lock_wait_ms = 1000, quit_within_ms = 2000;
-    long allowed = time_alone(c.slow_disk) + lock_wait_ms + quit_within_ms;
+    std::vector<long> after_quit(runs.size(), -1);
+    wait_for_games(dir, playing, runs, first_timed, status, after_quit);
     for (size_t g = first_timed; g < runs.size(); ++g) {
-        status[g] = wait_runner(runs[g].pid);
-        long took = static_cast<long>(
-            std::chrono::duration_cast<std::chrono::milliseconds>(clock_type::now() - runs[g].at).count());
-        if (took > allowed) {
+        counts.longest_quit_ms = std::max(counts.longest_quit_ms, after_quit[g]);
+        if (after_quit[g] < 0 || after_quit[g] > 2000) {
             ++counts.slow_quits;
-            ADD_FAILURE() << playing[g].name << " took " << took << " ms, more than " << allowed << " ms";
+            ADD_FAILURE() << playing[g].name << " ended " << after_quit[g] << " ms after its quit";
         }
     }
     if (c.trouble == holder_stopped) {
@@ -248,8 +265,8 @@ TEST_P(Sharing, EveryScoreIsKeptAndNobodyWaits) {
     int trials = asked ? std::max(1, std::atoi(asked)) : 2;
     tally counts;
     for (int t = 0; t < trials && !HasFatalFailure(); ++t) run_trial(c, t, counts);
-    std::printf("%s: %d trials, %d scores, %d lost, %d quits later than 2 s\n", c.what, counts.trials, counts.scores,
-                counts.lost, counts.slow_quits);
+    std::printf("%s: %d trials, %d scores, %d lost, %d quits later than 2 s (the longest %ld ms)\n", c.what,
+                counts.trials, counts.scores, counts.lost, counts.slow_quits, counts.longest_quit_ms);
 }
 
 const sharing_case cases[] = {
