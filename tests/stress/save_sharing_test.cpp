@@ -7,6 +7,7 @@
 // save after the name comes before it (and may wait about a second for the
 // lock), and the runner's clock only reaches the click once it is done.
 //   PELMORIX_STRESS_TRIALS=N asks for N trials of each case (default 2).
+//   PELMORIX_STRESS_FSYNC_MS=MS slows each fsync of a slowed disk by MS (100).
 #include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
@@ -172,6 +173,15 @@ void wait_for_games(const std::string &dir, const std::vector<game> &playing, st
     }
 }
 
+// How much longer each fsync of a slowed disk takes: 100 ms unless
+// PELMORIX_STRESS_FSYNC_MS asks for more (save_sharing.sh asks for 200). Four
+// games on it may take most of a second to quit; a busy machine should not
+// make the normal run fail for the machine's sake.
+long slow_disk_ms() {
+    const char *asked = std::getenv("PELMORIX_STRESS_FSYNC_MS");
+    return asked ? std::atol(asked) : 100;
+}
+
 struct tally {
     int trials = 0, scores = 0, lost = 0, slow_quits = 0;
     long longest_quit_ms = 0;
@@ -205,7 +215,7 @@ void run_trial(const sharing_case &c, int trial, tally &counts) {
         case holder_stopped:
             break;
     }
-    long slow_ms = c.slow_disk ? 200 : 0;
+    long slow_ms = c.slow_disk ? slow_disk_ms() : 0;
     std::vector<game> playing = games(c.games);
     std::vector<started> runs;
     size_t first_timed = 0;
