@@ -1,5 +1,6 @@
 // pelmorix-headless: the game against a virtual PC, driven by a script.
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -93,6 +94,8 @@ bool parse_number(const char *text, long long &value) {
 }  // namespace
 
 int main(int argc, char **argv) {
+    // An output into a pipe whose reader left is a write that fails, not an end.
+    std::signal(SIGPIPE, SIG_IGN);
     vpc_options options;
     vpc_script script;
     for (int i = 1; i < argc; ++i) {

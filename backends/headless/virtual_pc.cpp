@@ -19,11 +19,20 @@ struct virtual_host {
     int64_t now_us = 0;
     int64_t limit_us = 60000 * 1000;
     std::FILE *trace_file = nullptr;
+    bool trace_failed = false;  // a trace that stopped being written: status 1 at the end
     std::vector<std::string> trace;
     bool extended = false;  // a 0 came: the next code is an extended key's
 };
 
 virtual_host host;
+
+// A full disk or a pipe whose reader left: said once, then no more lines.
+void give_up_trace() {
+    if (host.trace_file) std::fclose(host.trace_file);
+    host.trace_file = nullptr;
+    host.trace_failed = true;
+    std::fprintf(stderr, "pelmorix-headless: cannot write the trace %s\n", host.options.trace_path.c_str());
+}
 
 void trace_line(const char *event) {
     char line[128];
@@ -42,14 +51,16 @@ void trace_line(const char *event) {
     if (host.trace_file) {
         std::fputs(line, host.trace_file);
         std::fputc('\n', host.trace_file);
-    } else if (host.options.keep_trace) {
+        if (std::ferror(host.trace_file)) give_up_trace();
+    } else if (host.options.keep_trace && !host.trace_failed) {
         host.trace.emplace_back(line);
     }
 }
 
 void close_trace() {
-    if (host.trace_file) std::fclose(host.trace_file);
+    std::FILE *file = host.trace_file;
     host.trace_file = nullptr;
+    if (file && std::fclose(file) != 0) give_up_trace();
 }
 
 void apply(const vpc_script_entry &e) {
@@ -149,7 +160,7 @@ bool vpc_start_script(const vpc_options &options, vpc_script script) {
         last = std::max(last, e.at_us + (e.type == vpc_click ? click_us : 0));
     host.limit_us = options.limit_us >= 0 ? options.limit_us : last + 60000 * 1000;
     if (!options.trace_path.empty()) {
-        host.trace_file = std::fopen(options.trace_path.c_str(), "w");
+        host.trace_file = pc_open_output(options.trace_path.c_str());
         if (!host.trace_file) {
             std::fprintf(stderr, "pelmorix-headless: cannot write the trace %s\n", options.trace_path.c_str());
             return false;
@@ -218,5 +229,5 @@ void host_exit(int status) {
     std::snprintf(event, sizeof event, "exit %d", status);
     trace_line(event);
     close_trace();
-    std::exit(status);
+    std::exit(status == 0 && host.trace_failed ? 1 : status);
 }

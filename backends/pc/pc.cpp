@@ -2,6 +2,9 @@
 // sleep, pixels and sound (host.h).
 #include "pc.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
@@ -57,6 +60,7 @@ struct machine {
 
     // The session as a runner script.
     std::FILE *record = nullptr;
+    bool record_failed = false;  // the game then ends with status 1
     int seen_buttons = 0;
     int16_t recorded_x = -1, recorded_y = -1;
 };
@@ -86,6 +90,15 @@ std::atomic<bool> quit_flag{false};
 // The retrace's frames run from here (the game moves it; a host reads it).
 std::atomic<int64_t> retrace_origin{0};
 
+// A record that cannot be opened or written (a full disk, a pipe nobody
+// reads) is said once and not tried again; the game ends with status 1.
+void give_up_record() {
+    if (pc->record) std::fclose(pc->record);
+    pc->record = nullptr;
+    pc->record_failed = true;
+    std::fprintf(stderr, "pelmorix: cannot write the record %s\n", pc->config.record_path.c_str());
+}
+
 // The record's times: milliseconds on the game's clock, to the microsecond.
 // What the game did that a replay need not be told (the speaker) goes in as
 // a comment, for reading.
@@ -97,7 +110,7 @@ void record_line(int64_t at_us, const char *event, bool comment = false) {
         std::fprintf(pc->record, "%sat %lld.%03lld %s\n", lead, ms, frac, event);
     else
         std::fprintf(pc->record, "%sat %lld %s\n", lead, ms, event);
-    std::fflush(pc->record);
+    if (std::fflush(pc->record) != 0 || std::ferror(pc->record)) give_up_record();
 }
 
 void record_tone(int64_t at_us, int hz) {
@@ -257,13 +270,22 @@ void pc_start(const pc_config &config) {
     retrace_origin = 0;
     std::memset(screen, 0, sizeof screen);
     if (!config.record_path.empty()) {
-        pc->record = std::fopen(config.record_path.c_str(), "w");
-        if (!pc->record)
-            std::fprintf(stderr, "pelmorix: cannot write the record %s\n", config.record_path.c_str());
-        else
-            std::fprintf(pc->record, "# pelmorix-headless --clock %u\n", config.clock_at_zero);
-        if (pc->record) std::fflush(pc->record);
+        pc->record = pc_open_output(config.record_path.c_str());
+        if (!pc->record) give_up_record();
+        if (pc->record) std::fprintf(pc->record, "# pelmorix-headless --clock %u\n", config.clock_at_zero);
+        if (pc->record && std::fflush(pc->record) != 0) give_up_record();
     }
+}
+
+// A file or a pipe the player named: a pipe nobody reads is refused at once
+// rather than waited on; once open, writes wait as usual.
+std::FILE *pc_open_output(const char *path) {
+    int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+    if (fd < 0) return nullptr;
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    std::FILE *file = fdopen(fd, "w");
+    if (!file) close(fd);
+    return file;
 }
 
 void pc_move(int x, int y) {
@@ -600,7 +622,8 @@ int quit_requested() { return quit_flag.load() ? 1 : 0; }
 
 void exit_program(int status) {
     std::fflush(stdout);
-    if (pc->record) std::fclose(pc->record);
+    std::FILE *record = pc->record;
     pc->record = nullptr;
-    host_exit(status);
+    if (record && std::fclose(record) != 0) give_up_record();
+    host_exit(status == 0 && pc->record_failed ? 1 : status);
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 struct pc_config {
@@ -22,7 +23,12 @@ struct pc_config {
 };
 
 // Starts a fresh PC: buttons up, no keys, a black frame and colour table.
+// A record that cannot be opened or written is said once on standard error,
+// and the game that ends well then ends with status 1.
 void pc_start(const pc_config &config);
+// Opens an output the player named (a record, a trace) for writing, never
+// waiting on it; null when it cannot be had.
+std::FILE *pc_open_output(const char *path);
 
 // Input, from any thread of the host. Positions are mouse units (x 0..639,
 // y 0..199, clamped); a button is its bit (1 left, 2 right); a key is a BIOS word

@@ -23,16 +23,24 @@ int commit_file(std::FILE *file) {
 
 namespace {
 
-constexpr int lock_wait_ms = 5000;
+constexpr int lock_wait_ms = 1000;
+// A wait for the lock that ran out means someone holds it and does not let
+// go (a stopped or hung game): later saves of this run try once and go on.
+bool lock_waited_in_vain = false;
 
+// Only ever a lock: a link there is never followed (it could lead to a
+// device, or to a file of the player's), and a file that cannot be opened
+// is no lock rather than a reason to lock anything else.
 int open_lock_file(const char *path) {
     std::string name = std::string(path) + ".lock";
     const int flags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
     int fd = open(name.c_str(), O_RDWR | O_CREAT | flags, 0666);
     if (fd < 0) fd = open(name.c_str(), O_RDONLY | flags);
-    // A folder that takes no new file: runs there rewrite the file in place,
-    // so the file itself is what they share.
-    if (fd < 0) fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    struct stat st {};
+    if (fd >= 0 && (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+        close(fd);
+        fd = -1;
+    }
     return fd;
 }
 
@@ -41,11 +49,13 @@ int open_lock_file(const char *path) {
 int lock_saving(const char *path) {
     int fd = open_lock_file(path);
     if (fd < 0) return -1;
-    for (int waited = 0; waited <= lock_wait_ms; waited += 10) {
+    int wait_ms = lock_waited_in_vain ? 0 : lock_wait_ms;
+    for (int waited = 0;; waited += 10) {
         if (flock(fd, LOCK_EX | LOCK_NB) == 0) return fd;
-        if (errno != EWOULDBLOCK && errno != EINTR) break;
+        if ((errno != EWOULDBLOCK && errno != EINTR) || waited >= wait_ms) break;
         usleep(10000);
     }
+    if (errno == EWOULDBLOCK) lock_waited_in_vain = true;
     close(fd);
     return -1;
 }

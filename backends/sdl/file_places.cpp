@@ -1,5 +1,6 @@
 #include "file_places.h"
 
+#include <pwd.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -65,8 +66,17 @@ file_places settle_file_places(const char *data_option, const char *installed) {
     in.installed = installed;
     in.xdg_data_home = std::getenv("XDG_DATA_HOME");
     in.home = std::getenv("HOME");
+    // Without HOME the home folder is the one the password database gives.
+    const passwd *account = is_set(in.home) ? nullptr : getpwuid(getuid());
+    std::string home = account && account->pw_dir ? account->pw_dir : "";
+    if (!is_set(in.home) && home[0] == '/') in.home = home.c_str();
     file_places places = choose_file_places(in);
-    if (places.save_folder.empty()) return places;
+    if (places.save_folder.empty()) {
+        // A folder with its own data keeps its scores by choice; elsewhere say so.
+        if (!in.current_has_data)
+            std::fprintf(stderr, "pelmorix: no home folder is known: the scores are kept in %s\n", current.c_str());
+        return places;
+    }
     fs::create_directories(places.save_folder, error);
     if (error || chdir(places.save_folder.c_str()) != 0) {
         std::fprintf(stderr, "pelmorix: cannot use %s for the scores (%s); they are kept in the current folder\n",

@@ -52,6 +52,15 @@ int run_desktop(int argc, char **argv) {
         std::fputs(command.help ? usage_text() : "pelmorix " PELMORIX_VERSION "\n", stdout);
         return 0;
     }
+    // Before any output is opened: a signal from now on ends the game in order.
+    struct sigaction action = {};
+    action.sa_handler = on_signal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGHUP, &action, nullptr);
+    // A record into a pipe whose reader left is a write that fails, not an end.
+    std::signal(SIGPIPE, SIG_IGN);
     pc_config config;
     config.present_frames = true;
     config.clock_at_zero = command.clock_given ? command.clock : static_cast<uint32_t>(std::time(nullptr));
@@ -71,12 +80,7 @@ int run_desktop(int argc, char **argv) {
     // for the end a few times a second.
     config.longest_idle_us = window_wakes_on_signal() ? 1000000 : 100000;
     pc_start(config);
-    struct sigaction action = {};
-    action.sa_handler = on_signal;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
-    sigaction(SIGHUP, &action, nullptr);
+    if (signals.load() > 0) pc_quit();  // one that came before the PC started
     std::thread([] {
         // Waits end on time to the microsecond, not within the default 50.
         prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);

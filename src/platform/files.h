@@ -36,19 +36,45 @@ enum : int {
 // pipe or a device is unreadable, not missing. The handle goes to *file.
 int open_regular_file(const char *path, std::FILE **file);
 
+// What resolve_links found.
+enum : int {
+    link_resolved = 0,
+    link_broken = -1,       // too long, or a loop of links
+    link_not_followed = 1,  // another user's link in a shared folder (world-writable, sticky)
+};
 // The file that a save to path must replace: path itself, or where the
 // symbolic links at path lead (the last one may name a file not made yet).
-// 0 when it fits into target.
+// A link is followed only as the kernel's protected links are: in a
+// world-writable sticky folder, only one that the player or the folder's
+// owner owns.
 int resolve_links(const char *path, char *target);
 
 // The advisory lock that every run saving to path takes around reading,
-// merging and replacing it. It is held on a file beside path (path + ".lock"),
-// or on path itself in a folder that takes no new file, and waited for a few
-// seconds at most: a run that stopped while holding it cannot hold the save
-// for ever. A handle for unlock_saving, or -1 when no lock was had; the save
-// then goes on without one.
+// merging and replacing it, held on a file beside path (path + ".lock") and
+// never on path itself. It is waited for about a second at most, and once a
+// run has waited in vain it no longer waits: a run that hangs holding it
+// holds nobody up. A handle for unlock_saving, or -1 when no lock was had
+// (none to be had in that time, or a lock file that is a link or cannot be
+// opened); the save then goes on without it, checking before it replaces.
 int lock_saving(const char *path);
 void unlock_saving(int handle);
+
+// Which file stands at a path: a save replaces the file only while it is
+// still the one it read and merged.
+struct file_identity {
+    bool exists;
+    uint64_t device, inode;
+    int64_t size, modified_ns, changed_ns;
+};
+// Of an open file (exists false for none).
+void identify_open_file(std::FILE *file, file_identity *identity);
+
+// Renames from over to while what stands at to is still the file expected,
+// holding the length bytes expected (nothing, when expected does not exist):
+// looked at just before, in one step with the rename for every game that
+// saves there. 0 renamed, 1 to has changed (from is left), -1 failed.
+int replace_if_unchanged(const char *from, const char *to, const file_identity *expected, const uint8_t *bytes,
+                         long length);
 
 // Creates a new, empty file beside path, named path + ".new-" and six
 // characters that no other run uses, open for writing, with path's permissions when path
@@ -61,6 +87,9 @@ std::FILE *create_file_beside(const char *path, char *name);
 void remove_leftovers_beside(const char *path);
 
 // Writes count bytes over the start of the existing regular file at path,
-// cuts the file there and puts it on the disk; 0 when all of that worked.
-// For a folder that takes no new file beside a file that may be written.
-int rewrite_in_place(const char *path, const uint8_t *bytes, int count);
+// cuts the file there and puts it on the disk; 0 when all of that worked, 1
+// when the file there is no longer the one expected (as replace_if_unchanged
+// has it; nothing written). For a folder that takes no new file beside a
+// file that may be written.
+int rewrite_in_place(const char *path, const uint8_t *bytes, int count, const file_identity *expected,
+                     const uint8_t *expected_bytes, long expected_length);

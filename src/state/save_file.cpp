@@ -96,24 +96,68 @@ long read_save_bytes(std::FILE *file, uint8_t *bytes) {
     return static_cast<long>(length);
 }
 
+// How often a save reads, merges and tries again when another game replaced
+// the file while it merged; each try is a few milliseconds.
+constexpr int save_tries = 20;
+
+// What a try did beyond save_written and save_failed.
+constexpr int save_overtaken = 2;
+
+// What a try read: the file as it stood, and its bytes.
+struct as_read {
+    file_identity identity;
+    const uint8_t *bytes;
+    long length;
+};
+
+int rewrite_if_unchanged(const char *target, const uint8_t *bytes, const as_read *read) {
+    int done = rewrite_in_place(target, bytes, save_file_size, &read->identity, read->bytes, read->length);
+    return done == 0 ? save_written : done > 0 ? save_overtaken : save_failed;
+}
+
 // The new file is written beside the old one and renamed over it only once
-// its bytes are on the disk, so a crash or a full disk leaves the old whole.
-int replace_file(const char *target, const uint8_t *bytes) {
+// its bytes are on the disk, so a crash or a full disk leaves the old whole;
+// and only while the old is still the file that was read and merged, so a
+// game that saved meanwhile (one that could not wait for the lock, or one
+// that held it too long) never loses its scores to this one.
+int replace_file(const char *target, const uint8_t *bytes, const as_read *read) {
     char temporary[path_capacity];
     std::FILE *file = create_file_beside(target, temporary);
     // A folder that takes no new file may still hold a file that can be
     // written: the only way left to keep the scores.
-    if (!file) return rewrite_in_place(target, bytes, save_file_size);
+    if (!file) return rewrite_if_unchanged(target, bytes, read);
     bool written = std::fwrite(bytes, 1, save_file_size, file) == save_file_size;
     written = commit_file(file) == 0 && written;
     written = std::fclose(file) == 0 && written;
-    if (!written) {
-        std::remove(temporary);
-        return save_failed;
-    }
-    if (std::rename(temporary, target) == 0) return save_written;
+    int renamed = written ? replace_if_unchanged(temporary, target, &read->identity, read->bytes, read->length) : -1;
+    if (renamed == 0) return save_written;
     std::remove(temporary);
-    return rewrite_in_place(target, bytes, save_file_size) == 0 ? save_written : save_failed;
+    if (renamed > 0) return save_overtaken;
+    if (!written) return save_failed;
+    return rewrite_if_unchanged(target, bytes, read);
+}
+
+// One try: the file as it stands now, this session's changes on top.
+int save_once(const char *target) {
+    std::FILE *file = nullptr;
+    if (open_regular_file(target, &file) == file_unreadable) return save_failed;
+    uint8_t now[save_file_size];
+    as_read read{};
+    identify_open_file(file, &read.identity);
+    read.bytes = now;
+    read.length = file ? read_save_bytes(file, now) : 0;
+    uint8_t merged[save_file_size];
+    merge_save_file(now, read.length, merged);
+    return replace_file(target, merged, &read);
+}
+
+// Another user's link at the save file is said once, at the first look.
+bool link_refused = false;
+
+void refuse_link(const char *path) {
+    if (!link_refused)
+        std::fprintf(stderr, "pelmorix: %s is another user's link: the scores will not be saved\n", path);
+    link_refused = true;
 }
 
 }  // namespace
@@ -193,6 +237,14 @@ void merge_save_file(const uint8_t *now, long length, uint8_t *merged) {
 void load_save_file_from(const char *path) {
     pending_count = 0;
     withheld = false;
+    link_refused = false;
+    char target[path_capacity];
+    if (resolve_links(path, target) == link_not_followed) {
+        reset_records();
+        remember_as_saved();
+        refuse_link(path);
+        return;
+    }
     std::FILE *file = nullptr;
     int found = open_regular_file(path, &file);
     if (found == file_opened) {
@@ -212,24 +264,27 @@ void load_save_file_from(const char *path) {
 
 // Every run saving to the file takes the lock around reading it, merging and
 // replacing it, so two games in one folder never undo each other's scores.
+// Without the lock in time the save goes on all the same: each try replaces
+// the file only while it is the one the try read.
 int write_save_file_to(const char *path) {
     if (withheld) return save_withheld;
     char target[path_capacity];
-    if (resolve_links(path, target) != 0) return save_failed;
+    int resolved = resolve_links(path, target);
+    if (resolved == link_not_followed) {
+        refuse_link(path);
+        return save_withheld;
+    }
+    if (link_refused) return save_withheld;
+    if (resolved != link_resolved) return save_failed;
     int lock = lock_saving(target);
     remove_leftovers_beside(target);
-    int result = save_failed;
-    std::FILE *file = nullptr;
-    if (open_regular_file(target, &file) != file_unreadable) {
-        uint8_t now[save_file_size];
-        long length = file ? read_save_bytes(file, now) : 0;
-        uint8_t merged[save_file_size];
-        merge_save_file(now, length, merged);
-        result = replace_file(target, merged);
-        if (result == save_written) forget_pending();
-    }
+    int result = save_overtaken;
+    for (int tries = 0; tries < save_tries && result == save_overtaken; ++tries) result = save_once(target);
     unlock_saving(lock);
-    return result;
+    if (result == save_written) forget_pending();
+    if (result != save_overtaken) return result;
+    std::fprintf(stderr, "pelmorix: %s kept changing while the scores were saved: they were not saved\n", target);
+    return save_given_up;
 }
 
 void load_save_file() { load_save_file_from(save_path); }

@@ -10,6 +10,7 @@ enum : int {
     save_written = 0,
     save_failed = -1,   // the file on the disk is as it was (or, rewritten in place, may not be)
     save_withheld = 1,  // the file was there at start-up but could not be read: it is kept untouched
+    save_given_up = 3,  // other games kept replacing the file: not saved, and said so
 };
 
 // Reads pelmorix.dat at start-up. A file that is there but cannot be read

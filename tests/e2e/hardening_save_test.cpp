@@ -44,8 +44,9 @@ std::string earlier_save() {
     return s;
 }
 
-std::string folder_with_earlier_save() {
-    std::string dir = fresh_run_dir();
+// Reachable: for a run as another user, under a folder that user may enter.
+std::string folder_with_earlier_save(bool reachable = false) {
+    std::string dir = reachable ? reachable_run_dir() : fresh_run_dir();
     write_file_bytes(dir + "/pelmorix.dat", earlier_save());
     return dir;
 }
@@ -270,7 +271,7 @@ TEST(HardeningSave, ASaveFileThatCannotBeReadIsKeptUntouched) {
     };
     for (const auto &c : cases) {
         if (!c.players_own && geteuid() != 0) continue;  // only root can hand a file to another user
-        std::string dir = folder_with_earlier_save();
+        std::string dir = folder_with_earlier_save(true);
         std::string path = dir + "/pelmorix.dat";
         chmod(dir.c_str(), 0777);  // the folder may be written
         if (c.players_own) {
@@ -327,7 +328,7 @@ TEST(HardeningSave, ALinkedSaveFileIsSavedThroughTheLink) {
 TEST(HardeningSave, AFolderThatTakesNoNewFileHasTheSaveRewrittenInPlace) {
     for (bool writable : {true, false}) {
         SCOPED_TRACE(writable ? "pelmorix.dat may be written" : "pelmorix.dat may not be written");
-        std::string dir = folder_with_earlier_save();
+        std::string dir = folder_with_earlier_save(true);
         std::string path = dir + "/pelmorix.dat";
         // What the runner needs is put in place before the folder closes.
         write_file_bytes(dir + "/script.txt", change_then_quit);
@@ -350,5 +351,45 @@ TEST(HardeningSave, AFolderThatTakesNoNewFileHasTheSaveRewrittenInPlace) {
         } else {
             expect_not_saved(dir, status, "read-only file in a read-only folder");
         }
+    }
+}
+
+// In a folder everyone may write in but only owners may delete from, another
+// user's link at pelmorix.dat could steer the save onto any file of the
+// player's: it is not followed, said once, and the game plays on. The
+// player's own link there is followed as anywhere else.
+TEST(HardeningSave, AnotherUsersLinkInASharedFolderIsNotFollowed) {
+    if (geteuid() != 0) GTEST_SKIP() << "only root can plant a link as another user";
+    constexpr uid_t neighbour = 65533;
+    for (bool neighbours : {true, false}) {
+        SCOPED_TRACE(neighbours ? "the neighbour's link" : "the player's own link");
+        std::string shared = reachable_run_dir(neighbours ? "neighbour" : "own");
+        ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+        std::string home = shared + "/home";
+        fs::create_directory(home);
+        ASSERT_EQ(chown(home.c_str(), nobody, nobody), 0);
+        std::string notes = home + "/notes.txt";
+        write_file_bytes(notes, "the player's notes\n");
+        ASSERT_EQ(chown(notes.c_str(), nobody, nobody), 0);
+        fs::create_symlink(notes, shared + "/pelmorix.dat");
+        uid_t owner = neighbours ? neighbour : nobody;
+        ASSERT_EQ(lchown((shared + "/pelmorix.dat").c_str(), owner, owner), 0);
+        struct stat before = stat_of(notes);
+        int status = wait_runner(start_runner(shared, change_then_quit, become_a_player));
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(read_file_bytes(shared + "/stdout.txt"), std::string(exit_text_detail::plain));
+        std::string err = read_file_bytes(shared + "/stderr.txt");
+        if (neighbours) {
+            EXPECT_EQ(err, "pelmorix: pelmorix.dat is another user's link: the scores will not be saved\n");
+            EXPECT_EQ(read_file_bytes(notes), "the player's notes\n");
+            EXPECT_EQ(stat_of(notes).st_ino, before.st_ino);
+            EXPECT_EQ(stat_of(notes).st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+            EXPECT_FALSE(file_exists(notes + ".lock"));
+        } else {
+            EXPECT_EQ(err, "");
+            EXPECT_EQ(read_file_bytes(notes).size(), 2192u) << "the player's own link leads the save";
+        }
+        EXPECT_EQ(temporary_files(home), std::vector<std::string>{});
+        EXPECT_EQ(temporary_files(shared), std::vector<std::string>{});
     }
 }

@@ -1,9 +1,17 @@
 #!/usr/bin/env bash
-# tests/stress/save_sharing.sh BUILD_DIR [TRIALS]: the long version of the
-# test of two games saving in one folder, one of them killed at a random
-# moment (5000 trials by default; the normal test run makes 16). About 45
-# seconds a thousand trials under the sanitizers; it stops at the first
-# trial that leaves a torn or empty file or loses a score.
+# tests/stress/save_sharing.sh BUILD_DIR [TRIALS]: the long versions of the
+# tests of games sharing one save file.
+#  - two games in one folder, one of them killed at a random moment
+#    (TRIALS trials, 5000 by default; the normal test run makes 16): about
+#    45 seconds a thousand trials under the sanitizers;
+#  - 2 and 4 games when the lock cannot be had (held for ever, held by a
+#    game stopped while saving, a lock file that is a link to /dev/zero,
+#    dangling, or another user's 0600 file), on a normal disk and one whose
+#    every fsync takes 200 ms longer (TRIALS / 50 trials of each case, at
+#    least 20; the normal run makes 2, with fsync 100 ms slower): about
+#    1.5 s a trial when the lock is held, less otherwise.
+# Each prints its counts of trials and of lost scores; the script fails when
+# a score is lost, a file is torn, or a game is slow to quit.
 set -euo pipefail
 if [ $# -lt 1 ]; then
   echo "usage: tests/stress/save_sharing.sh BUILD_DIR [TRIALS]" >&2
@@ -11,5 +19,7 @@ if [ $# -lt 1 ]; then
 fi
 build=$1
 trials=${2:-5000}
+sharing=$((trials / 50 > 20 ? trials / 50 : 20))
 PELMORIX_SHARING_TRIALS=$trials "$build/tests/e2e_tests" \
   --gtest_filter='records_series.two_games_in_one_folder_lose_no_score_when_one_is_killed'
+PELMORIX_STRESS_TRIALS=$sharing PELMORIX_STRESS_FSYNC_MS=200 "$build/tests/stress/sharing_tests" | grep -E 'trials|FAILED|PASSED'

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -32,20 +33,54 @@ bool file_exists(const std::string &path) { return fs::exists(path); }
 
 std::string data_file(const std::string &name) { return std::string(PELMORIX_DATA_DIR) + "/" + name; }
 
-std::string fresh_run_dir(const std::string &tag) {
+namespace {
+
+std::string test_name(const std::string &tag) {
     const auto *info = ::testing::UnitTest::GetInstance()->current_test_info();
     std::string name = info ? std::string(info->test_suite_name()) + "." + info->name() : "run";
     for (char &c : name)
         if (c == '/') c = '_';
     if (!tag.empty()) name += "." + tag;
-    fs::path dir = fs::path(PELMORIX_WORK_DIR) / name;
+    return name;
+}
+
+std::string reachable;
+
+}  // namespace
+
+std::string fresh_run_dir(const std::string &tag) {
+    fs::path dir = fs::path(PELMORIX_WORK_DIR) / test_name(tag);
     fs::remove_all(dir);
     fs::create_directories(dir / "shots");
     return dir.string();
 }
 
+std::string reachable_folder() {
+    if (!reachable.empty()) return reachable;
+    std::string made = (fs::temp_directory_path() / "pelmorix-reach-XXXXXX").string();
+    if (!mkdtemp(made.data())) return "";
+    chmod(made.c_str(), 0755);
+    fs::copy_file(PELMORIX_RUNNER, made + "/pelmorix-headless");
+    for (const char *name : {"pelmorix.img", "pelmorix.pcs"}) fs::copy_file(data_file(name), made + "/" + name);
+    reachable = made;
+    std::atexit([] {
+        std::error_code error;
+        fs::remove_all(reachable, error);
+    });
+    return reachable;
+}
+
+std::string reachable_run_dir(const std::string &tag) {
+    fs::path dir = fs::path(reachable_folder()) / "runs" / test_name(tag);
+    fs::remove_all(dir);
+    fs::create_directories(dir / "shots");
+    for (const fs::path &made : {dir.parent_path(), dir, dir / "shots"}) fs::permissions(made, fs::perms::all);
+    return dir.string();
+}
+
 pid_t spawn_runner(const std::string &dir, const std::vector<std::string> &args, void (*prepare)()) {
-    std::vector<std::string> words = {PELMORIX_RUNNER};
+    bool reached = !reachable.empty() && dir.rfind(reachable + "/", 0) == 0;
+    std::vector<std::string> words = {reached ? reachable + "/pelmorix-headless" : std::string(PELMORIX_RUNNER)};
     words.insert(words.end(), args.begin(), args.end());
     std::fflush(nullptr);
     pid_t pid = fork();

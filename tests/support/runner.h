@@ -31,6 +31,14 @@ int wait_runner(pid_t pid);
 // A fresh, empty folder named after the running test (and the tag).
 std::string fresh_run_dir(const std::string &tag = "");
 
+// For a test that runs the game as another user, who may not reach the build
+// tree (a clone in a private folder): a fresh folder under /tmp that anyone
+// may enter, holding a copy of the runner and of the data files. A run in a
+// folder made here starts that copy. Removed when the tests end.
+std::string reachable_folder();
+// A fresh folder in it named after the running test (and the tag), mode 0777.
+std::string reachable_run_dir(const std::string &tag = "");
+
 // Runs the game in dir with the script; the trace and shots are collected.
 run_result run_in(const std::string &dir, const std::string &script, const run_options &options = {});
 // The same in a fresh folder.

@@ -350,3 +350,113 @@ TEST_F(SaveFile, OnlyOldUnlockedLeftoversAreCleared) {
                                               "pelmorix.dat.lock", "pelmorix.dat.new", "pelmorix.dat.new-held01",
                                               "pelmorix.dat.new-toolong", "pelmorix.dat.new-young1"}));
 }
+
+// A lock that someone holds and never lets go, the lock file's or the one on
+// the folder that the last look and the rename share, costs the first save
+// about a second and the later ones nothing; the save is made all the same.
+TEST_F(SaveFile, ALockHeldForEverCostsASecondAndNoSave) {
+    for (const char *held_on : {"pelmorix.dat.lock", "."}) {
+        SCOPED_TRACE(held_on);
+        std::string dir = test_folder();
+        std::string path = dir + "/pelmorix.dat";
+        int held = open((dir + "/" + held_on).c_str(), held_on[0] == '.' ? O_RDONLY : O_RDWR | O_CREAT, 0644);
+        ASSERT_GE(held, 0);
+        ASSERT_EQ(flock(held, LOCK_EX), 0);
+        using clock = std::chrono::steady_clock;
+        for (int save = 0; save < 2; ++save) {
+            sounds_on = static_cast<int16_t>(save + 1);
+            auto started = clock::now();
+            testing::internal::CaptureStderr();
+            EXPECT_EQ(write_save_file_to(path.c_str()), save_written);
+            EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+            auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(clock::now() - started).count();
+            if (save == 0) {
+                EXPECT_GE(ms, 900);
+                EXPECT_LT(ms, 2000);
+            } else {
+                EXPECT_LT(ms, 200) << "a lock waited for in vain is not waited for again";
+            }
+            EXPECT_EQ(le32(slurp(path), 2160), save + 1);
+        }
+        close(held);
+    }
+}
+
+// The lock file is only ever a lock: a link there is not followed, whatever
+// it leads to, and a lock that cannot be had leaves the save to go on.
+TEST_F(SaveFile, ALockFileThatIsNotALockIsLeftAsItIs) {
+    struct {
+        const char *what;
+        const char *leads_to;  // under the folder; null for a folder at the name
+    } cases[] = {
+        {"a link to the player's notes", "notes.txt"},
+        {"a link to nowhere", "nowhere/lock"},
+        {"a link to a device", "/dev/zero"},
+        {"a folder", nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string dir = test_folder();
+        std::string path = dir + "/pelmorix.dat", lock = path + ".lock";
+        spit(dir + "/notes.txt", "notes\n");
+        if (c.leads_to)
+            fs::create_symlink(c.leads_to, lock);
+        else
+            fs::create_directory(lock);
+        // The save file itself is no lock either: one held on it holds nobody.
+        spit(path, encoded());
+        int held = open(path.c_str(), O_RDONLY);
+        ASSERT_EQ(flock(held, LOCK_EX), 0);
+        sounds_on = 1;
+        auto started = std::chrono::steady_clock::now();
+        EXPECT_EQ(write_save_file_to(path.c_str()), save_written);
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(500));
+        close(held);
+        EXPECT_EQ(le32(slurp(path), 2160), 1);
+        EXPECT_EQ(slurp(dir + "/notes.txt"), "notes\n");
+        EXPECT_FALSE(fs::exists(dir + "/nowhere"));
+        EXPECT_EQ(fs::is_symlink(lock), c.leads_to != nullptr);
+    }
+}
+
+// In a folder anyone may write in but only owners may delete from, a link is
+// followed only when the player or the folder's owner made it.
+TEST_F(SaveFile, ALinkInASharedFolderIsFollowedOnlyWhenItIsOurs) {
+    for (bool players : {true, false}) {
+        SCOPED_TRACE(players ? "the player's link" : "another user's link");
+        if (!players && geteuid() != 0) {
+            std::fprintf(stderr, "not root: another user's link cannot be made, only the player's is tried\n");
+            continue;
+        }
+        std::string dir = test_folder();
+        std::string shared = dir + "/shared";
+        fs::create_directory(shared);
+        ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+        if (!players) {
+            ASSERT_EQ(chown(shared.c_str(), 65532, 65532), 0);  // neither the player's folder nor the link's
+        }
+        spit(dir + "/notes.txt", "notes\n");
+        std::string path = shared + "/pelmorix.dat";
+        fs::create_symlink(dir + "/notes.txt", path);
+        if (!players) {
+            ASSERT_EQ(lchown(path.c_str(), 65533, 65533), 0);
+        }
+        testing::internal::CaptureStderr();
+        load_save_file_from(path.c_str());
+        sounds_on = 1;
+        int saved = write_save_file_to(path.c_str());
+        saved = write_save_file_to(path.c_str()) == saved ? saved : -99;
+        std::string err = testing::internal::GetCapturedStderr();
+        if (players) {
+            EXPECT_EQ(saved, save_written);
+            EXPECT_EQ(err, "");
+            EXPECT_EQ(slurp(dir + "/notes.txt").size(), 2192u);
+        } else {
+            EXPECT_EQ(saved, save_withheld);
+            EXPECT_EQ(err, "pelmorix: " + path + " is another user's link: the scores will not be saved\n")
+                << "said once";
+            EXPECT_EQ(slurp(dir + "/notes.txt"), "notes\n");
+            EXPECT_FALSE(fs::exists(dir + "/notes.txt.lock"));
+        }
+    }
+}

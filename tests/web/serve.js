@@ -1,4 +1,5 @@
-// A static file server for the built page, on 127.0.0.1 only. It sends
+// A static file server for the built page, for trying it on this machine:
+// it listens on 127.0.0.1 only and serves nothing outside its folder. It sends
 // brotli or gzip where the browser asks for them (made once a file and kept),
 // and an ETag, so that a browser's check for a newer copy costs one short
 // answer.
@@ -47,10 +48,37 @@ function encode(file, stat, raw, encoding) {
   return bytes;
 }
 
+// The file a request names under root, or null when it names none there: a
+// path is inside only when its whole first components are root's (a sibling
+// folder whose name begins like root's is outside).
+function fileUnder(root, pathname) {
+  let decoded;
+  try {
+    decoded = decodeURIComponent(pathname);
+  } catch (error) {
+    return undefined;  // badly encoded
+  }
+  if (decoded.includes('\0')) return undefined;
+  const file = path.resolve(root, '.' + path.posix.sep + decoded);
+  const inside = path.relative(root, file);
+  if (inside === '' ) return file;
+  if (inside === '..' || inside.startsWith('..' + path.sep) || path.isAbsolute(inside)) return null;
+  return file;
+}
+
 function serve(root, options, request, response) {
-  const url = new URL(request.url, 'http://127.0.0.1');
-  let file = path.normalize(path.join(root, decodeURIComponent(url.pathname)));
-  if (!file.startsWith(root)) {
+  let url;
+  try {
+    url = new URL(request.url, 'http://127.0.0.1');
+  } catch (error) {
+    url = null;
+  }
+  let file = url ? fileUnder(root, url.pathname) : undefined;
+  if (file === undefined) {
+    response.writeHead(400, { 'Content-Type': 'text/plain' }).end('bad request');
+    return;
+  }
+  if (file === null) {
     response.writeHead(403).end();
     return;
   }
@@ -100,4 +128,4 @@ if (require.main === module) {
   start(process.argv[2] || '.', Number(process.argv[3] || 0)).then((server) => console.log('listening ' + server.address().port));
 }
 
-module.exports = { start, chooseEncoding };
+module.exports = { start, chooseEncoding, fileUnder };
