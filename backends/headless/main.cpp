@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "host_files.h"
 #include "shell/startup.h"
 #include "virtual_pc.h"
 
@@ -13,7 +14,7 @@ namespace {
 
 const char usage[] =
     "usage: pelmorix-headless [--script FILE] [--clock SECONDS] [--shots DIR] [--trace FILE]\n"
-    "                         [--limit MS] [--no-mouse] [--record FILE]\n"
+    "                         [--limit MS] [--no-mouse] [--record FILE] [--version]\n"
     "\n"
     "Runs the game in the current directory against a virtual PC.\n"
     "\n"
@@ -37,6 +38,7 @@ const char usage[] =
     "                   (default: the last script event + 60000)\n"
     "  --no-mouse       the mouse driver does not answer\n"
     "  --record FILE    writes the session as the game saw it, as a script\n"
+    "  --version        show the version and end\n"
     "\n"
     "Virtual time starts at 0. wait_ms advances it by exactly its argument; every\n"
     "other call a busy loop makes (buttons, position, key ready, retrace bit, clock)\n"
@@ -73,8 +75,8 @@ bool read_script(const char *path, std::string &text, std::string &error) {
     return true;
 }
 
-[[noreturn]] void bad_usage(const char *message) {
-    std::fprintf(stderr, "pelmorix-headless: %s\n%s", message, usage);
+[[noreturn]] void bad_usage(const std::string &message) {
+    std::fprintf(stderr, "pelmorix-headless: %s (try pelmorix-headless --help)\n", message.c_str());
     std::exit(2);
 }
 
@@ -92,12 +94,15 @@ int main(int argc, char **argv) {
     for (int i = 1; i < argc; ++i) {
         const char *arg = argv[i];
         auto value = [&]() -> const char * {
-            if (i + 1 >= argc) bad_usage("missing value");
+            if (i + 1 >= argc) bad_usage(std::string("option ") + arg + " needs a value");
             return argv[++i];
         };
         long long number = 0;
         if (!std::strcmp(arg, "--help") || !std::strcmp(arg, "-h")) {
             std::fputs(usage, stdout);
+            return 0;
+        } else if (!std::strcmp(arg, "--version")) {
+            std::fputs("pelmorix-headless " PELMORIX_VERSION "\n", stdout);
             return 0;
         } else if (!std::strcmp(arg, "--script")) {
             const char *path = value();
@@ -125,7 +130,7 @@ int main(int argc, char **argv) {
         } else if (!std::strcmp(arg, "--no-mouse")) {
             options.mouse = false;
         } else {
-            bad_usage("unknown option");
+            bad_usage(std::string(arg[0] == '-' ? "unknown option " : "unexpected argument ") + arg);
         }
     }
     // A missing shots folder is made now, not found missing at every shot.
@@ -136,6 +141,9 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "pelmorix-headless: cannot make the shots folder %s\n", options.shots_dir.c_str());
         return 2;
     }
+    // The data files are read in the current folder: a missing one names it.
+    std::filesystem::path here = std::filesystem::current_path(code);
+    if (!code) host_data_places = "Looked in the current folder (" + here.string() + ")";
     if (!vpc_start(options, std::move(events))) return 2;
     run_game();
 }

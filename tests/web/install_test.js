@@ -106,7 +106,7 @@ async function playBoard(page) {
     await waitFor(page, 'board', onBoard, 2000).catch(() => {});
   }
   await waitFor(page, 'board', onBoard, 1000).catch(async (error) => {
-    await page.screenshot({ path: path.join(buildDir, 'install-test-no-board.png') });
+    await page.screenshot({ path: path.join(path.dirname(buildDir), 'install-test-no-board.png') });
     const state = await page.evaluate(() => pelmorix.inspect());
     throw new Error(`${error.message} (the table matches ${(await frameMatches(page, 'high.lbm')).toFixed(2)}, ` +
       `mouse ${state.mouse}, pointer ${state.pointer})`);

@@ -29,9 +29,9 @@ fi
 # Each file of tests ends with its own count; one count for them all ends here.
 passed=0
 failed=0
-for tests in page_test.js install_test.js storage_test.js conformance_test.js; do
+for tests in page_test.js install_test.js storage_test.js scores_test.js conformance_test.js; do
   log=$(mktemp)
-  node "$tests" "$root/${PELMORIX_WEB_BUILD:-build-web}" "$root/${PELMORIX_WEBHOST_BUILD:-build-webhost}/data" \
+  node "$tests" "$root/${PELMORIX_WEB_BUILD:-build-web}/site" "$root/${PELMORIX_WEBHOST_BUILD:-build-webhost}/data" \
     | tee "$log" | grep -Ev '^[0-9]+ passed, [0-9]+ failed$' || true
   count=$(grep -E '^[0-9]+ passed, [0-9]+ failed$' "$log" | tail -1)
   rm -f "$log"

@@ -14,7 +14,8 @@ const { readArchive } = require('./archive');
 
 const buildDir = path.resolve(process.argv[2]);
 const archive = readArchive(path.join(path.resolve(process.argv[3]), 'pelmorix.img'));
-const shots = path.join(buildDir, 'storage-test');
+// Shots go beside the site, never into it.
+const shots = path.join(path.dirname(buildDir), 'storage-test');
 const VIEW = { width: 960, height: 720 };
 const RECORD = 'pelmorix-save';
 const SET_ASIDE = 'pelmorix-save-unusable';
