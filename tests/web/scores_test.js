@@ -14,15 +14,13 @@ const { launchChromium } = require('./browser');
 const harness = require('./harness');
 const { check, finish } = harness;
 const { readArchive } = require('./archive');
+const { RECORD, at, framePictures, picturesOf, gameTab } = require('./game_tab');
 
 const siteDir = path.resolve(process.argv[2]);
 const dataDir = path.resolve(process.argv[3]);
 const runner = path.join(path.dirname(dataDir), 'pelmorix-headless');
 const archive = readArchive(path.join(dataDir, 'pelmorix.img'));
 const VIEW = { width: 960, height: 720 };
-const RECORD = 'pelmorix-save';
-const at = { options: [55, 193], clear: [436, 46], firstKind: [144, 34], done: [40, 188], sounds: [40, 58] };
-const easyRows = [138, 150, 162];
 const CLEAR_EASY = 5 * 9 + 2 * 3;
 
 function saveBytes(entries = {}) {
@@ -59,37 +57,17 @@ function desktopReads(bytes) {
   }
 }
 
-function pageHelpers(pictures) {
-  const decoded = {};
-  for (const name of Object.keys(pictures)) decoded[name] = Uint8Array.from(atob(pictures[name]), (c) => c.charCodeAt(0));
-  // The browser's answer to a request to keep the storage: no, counted.
+// The browser's answer to a request to keep the storage: no, counted.
+function refusePersistence() {
   window.__persistAsked = 0;
-  if (navigator.storage) {
-    navigator.storage.persisted = () => Promise.resolve(false);
-    navigator.storage.persist = () => {
-      window.__persistAsked++;
-      return Promise.resolve(false);
-    };
-  }
-  window.__scores = {
-    match(name) {
-      const frame = window.pelmorix && pelmorix.frame();
-      if (!frame || !frame.mask) return 0;
-      let same = 0;
-      for (let i = 0; i < 64000; i++) if (frame.pixels[i] === decoded[name][i]) same++;
-      return same / 64000;
-    },
-    crop(x, y, w, h) {
-      const frame = pelmorix.frame();
-      const out = [];
-      for (let row = y; row < y + h; row++) out.push(frame.pixels.slice(row * 320 + x, row * 320 + x + w).join(','));
-      return out.join(';');
-    }
+  if (!navigator.storage) return;
+  navigator.storage.persisted = () => Promise.resolve(false);
+  navigator.storage.persist = () => {
+    window.__persistAsked++;
+    return Promise.resolve(false);
   };
 }
-const pictures = {};
-for (const name of ['choose.lbm', 'clear.lbm', 'option.lbm', 'high.lbm'])
-  pictures[name] = Buffer.from(archive.get(name).pixels).toString('base64');
+const pictures = picturesOf(archive, ['choose.lbm', 'clear.lbm', 'option.lbm', 'high.lbm']);
 
 async function main() {
   const server = await start(siteDir, 0);
@@ -101,62 +79,32 @@ async function main() {
     if (stored !== undefined)
       options.storageState = { cookies: [], origins: [{ origin: url.slice(0, -1), localStorage: [{ name: RECORD, value: stored }] }] };
     const context = await browser.newContext(options);
-    await context.addInitScript(pageHelpers, pictures);
+    await context.addInitScript(framePictures, pictures);
+    await context.addInitScript(refusePersistence);
     return context;
   }
 
   async function tab(context) {
-    const page = await context.newPage();
-    const errors = [];
-    page.on('pageerror', (e) => errors.push(e.message));
-    const self = {
-      page,
-      errors,
-      note: async () => (await page.evaluate(() => pelmorix.inspect())).storage.note,
-      stored: () => page.evaluate((k) => localStorage.getItem(k), RECORD),
+    const self = await gameTab(context, url);
+    const page = self.page;
+    const tableRows = self.clearTable;
+    Object.assign(self, {
+      note: async () => (await self.inspect()).storage.note,
       saveFile: async () => {
-        const text = (await page.evaluate(() => pelmorix.inspect())).storage.saveFile;
+        const text = (await self.inspect()).storage.saveFile;
         return text === null ? null : Buffer.from(text, 'base64');
       },
-      match: (name) => page.evaluate((n) => window.__scores.match(n), name),
-      crop: (x, y, w, h) => page.evaluate((r) => window.__scores.crop(...r), [x, y, w, h]),
-      waitFor: (what, predicate, timeoutMs = 5000) => harness.waitFor(page, what, predicate, timeoutMs),
-      picture: (name, timeoutMs = 5000, share = 0.9) =>
-        self.waitFor(name, async () => (await self.match(name)) >= share, timeoutMs),
-      async settled() {
-        let last = await self.crop(0, 0, 320, 200);
-        for (let still = 0; still < 3;) {
-          await page.waitForTimeout(120);
-          const now = await self.crop(0, 0, 320, 200);
-          still = now === last ? still + 1 : 0;
-          last = now;
-        }
-      },
-      async click([x, y]) {
-        const r = await page.evaluate(() => {
-          const b = document.getElementById('screen').getBoundingClientRect();
-          return [b.left, b.top, b.width, b.height];
-        });
-        await page.mouse.click(r[0] + (x + 0.5) * r[2] / 640, r[1] + (y + 0.5) * r[3] / 200, { delay: 30 });
-      },
-      async open() {
-        await page.goto(url);
-        await self.picture('choose.lbm', 25000, 0.98);
-        await self.settled();
-      },
-      // Kind 5's easy rows as its score table shows them, then back to the menu.
+      // Kind 5's easy rows, then the first menu again.
       async clearTable() {
-        await self.click(at.clear);
-        await self.picture('clear.lbm');
-        await self.settled();
-        await self.click(at.firstKind);
-        await self.picture('high.lbm');
-        await self.settled();
-        const rows = await Promise.all(easyRows.map((y) => self.crop(60, y, 250, 11)));
+        const rows = await tableRows();
         await page.reload();
         await self.picture('choose.lbm', 25000, 0.98);
         await self.settled();
         return rows;
+      },
+      async visitOptions() {
+        await self.options();
+        await self.done();
       },
       bringIn: (name, buffer) => page.setInputFiles('#import-scores', { name, mimeType: 'application/octet-stream', buffer }),
       async takeOut() {
@@ -164,7 +112,7 @@ async function main() {
         check(download.suggestedFilename() === 'pelmorix.dat', 'the download is named ' + download.suggestedFilename());
         return fs.readFileSync(await download.path());
       }
-    };
+    });
     return self;
   }
 
@@ -243,37 +191,21 @@ async function main() {
     const fresh = await profile();
     const none = await tab(fresh);
     await none.open();
-    await none.click(at.options);
-    await none.picture('option.lbm');
-    await none.settled();
-    await none.click(at.done);
-    await none.picture('choose.lbm');
-    await none.settled();
+    await none.visitOptions();
     check(await none.stored() !== null && await asked(none) === 0, 'asked without a score');
     await fresh.close();
 
     const context = await profile(record(pageSave));
     const page = await tab(context);
     await page.open();
-    for (let visit = 0; visit < 2; visit++) {
-      await page.click(at.options);
-      await page.picture('option.lbm');
-      await page.settled();
-      await page.click(at.done);
-      await page.picture('choose.lbm');
-      await page.settled();
-    }
+    for (let visit = 0; visit < 2; visit++) await page.visitOptions();
     check(await asked(page) === 1, `asked ${await asked(page)} times`);
     await page.waitFor('the word about the refusal', async () => /may clear the scores/.test(await page.note() || ''));
     // Said once: a later visit that is refused again says nothing.
     await page.page.reload();
     await page.picture('choose.lbm', 25000, 0.98);
-    await page.click(at.options);
-    await page.picture('option.lbm');
     await page.settled();
-    await page.click(at.done);
-    await page.picture('choose.lbm');
-    await page.settled();
+    await page.visitOptions();
     await page.page.waitForTimeout(500);
     check(await asked(page) === 1 && !/may clear/.test(await page.note() || ''), 'the refusal was said again');
     check(!page.errors.length, page.errors.join('; '));
