@@ -1,7 +1,7 @@
 // The page as an installed, offline game, and what it costs to load: the
 // manifest and its icons, the server's compression, the data fetched beside
 // the code, play with the network gone, and a new build taking over.
-//   node install_test.js BUILD_DIR DATA_DIR
+//   node install_test.js SITE_DIR DATA_DIR
 'use strict';
 const fs = require('fs');
 const os = require('os');

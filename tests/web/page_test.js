@@ -1,7 +1,7 @@
 // Plays the built page in Debian's Chromium: the opening screens and the first
 // menu, the options, a flat board, a burst of clicks and keys, and the save
 // file across a reload.
-//   node page_test.js BUILD_DIR DATA_DIR
+//   node page_test.js SITE_DIR DATA_DIR
 'use strict';
 const path = require('path');
 const { start } = require('./serve');

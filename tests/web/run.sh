@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The web page's tests: builds it with ./web, then plays it in Debian's
 # Chromium through playwright-core: page_test.js plays it, install_test.js
-# installs it, takes it offline and measures what it fetches. Ends with one
-# "N passed, N failed" for all of them.
+# installs it, takes it offline and measures what it fetches, storage_test.js
+# and scores_test.js keep, carry and refuse its saves; each is given the site
+# folder (build-web/site) and the data folder. Ends with one "N passed,
+# N failed" for all of them.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 root="$(cd "$here/../.." && pwd)"

@@ -2,7 +2,7 @@
 // settings outlive a closed tab, a reload during name entry keeps the old
 // table, stored records of every bad kind heal, a store that refuses the save
 // says so on the page, and another tab's save reaches this one.
-//   node storage_test.js BUILD_DIR DATA_DIR
+//   node storage_test.js SITE_DIR DATA_DIR
 'use strict';
 const fs = require('fs');
 const path = require('path');
