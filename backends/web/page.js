@@ -650,10 +650,10 @@ var pelmorix = (function () {
       pelmorixStorage.say('scores', name + ' is not a save file of this game: the scores are as they were.', 15000);
     else if (taken === 0)
       pelmorixStorage.say('scores', name + ' holds no score that the table lacks.', 10000);
-    else if (saved)
+    else
       pelmorixStorage.say('scores', (taken === 1 ? 'One score' : taken + ' scores') + ' from ' + name +
-        ' joined the table: they show from the next series on.', 10000);
-    // A save the browser refused has said so already.
+        ' joined the table: they show from the next series on' +
+        (saved ? '.' : ', but could not be saved and last until the tab is closed.'), saved ? 10000 : 0);
   };
   // A save that holds a score: the browser is asked once to keep the page's storage.
   P.keepForGood = function () { pelmorixStorage.keepForGood(); };
