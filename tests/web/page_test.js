@@ -63,11 +63,21 @@ function expected() {
 // Runs in the page: reads the canvas and compares it with the pictures.
 function pageHelpers(pictures) {
   // The page's audio contexts, for a test to stop one as a browser does.
+  // With __strictAudio set, one resumes only inside a click's or a key's own
+  // handler, as an iPhone's does after the tab was away.
   const Context = window.AudioContext;
   window.__audio = [];
+  let gesture = false;
+  for (const type of ['pointerdown', 'keydown']) {
+    window.addEventListener(type, () => { gesture = true; }, true);
+    window.addEventListener(type, () => { gesture = false; });
+  }
   if (Context) {
     window.AudioContext = function (...args) {
       const made = new Context(...args);
+      const resume = made.resume.bind(made);
+      made.resume = () => gesture || !window.__strictAudio ? resume()
+        : Promise.reject(new DOMException('resuming needs an input', 'NotAllowedError'));
       window.__audio.push(made);
       return made;
     };
@@ -581,6 +591,10 @@ async function main() {
       await settled();
     }
     const sounds = await valueCrop('sounds');
+    // A silence lets the device go; the browser now starts it again only
+    // from an input.
+    await page.waitForTimeout(1600);
+    await page.evaluate(() => { window.__strictAudio = true; });
     // The tab hidden: the browser stops its audio (an iPhone does); then shown.
     const shown = (visible) => page.evaluate(async (v) => {
       Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => v ? 'visible' : 'hidden' });
@@ -600,6 +614,7 @@ async function main() {
     check(beep.length === 2 && beep[0].hz === 200 && beep.every((t) => t.when !== null),
       'the beep did not sound: ' + JSON.stringify(beep));
     check(state.audio === 'running', 'the audio is ' + state.audio);
+    await page.evaluate(() => { window.__strictAudio = false; });
     await click(at.sounds);
     await settled();
     await click(at.done);
