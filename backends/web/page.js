@@ -243,6 +243,7 @@ var pelmorix = (function () {
   // picture gives up the room (a strip of 40 px on its right or at its foot,
   // whichever keeps it larger). In full screen the button is hidden.
   var BUTTON_ROOM = 40;
+  var filling = false;  // the picture fills the view without a full screen
   function layout() {
     var w = window.innerWidth, h = window.innerHeight;
     var width = Math.min(w, Math.floor(h * 4 / 3));
@@ -273,8 +274,7 @@ var pelmorix = (function () {
 
   // Where the page may not have the whole screen (an iPhone has no
   // requestFullscreen), the button lets the picture fill the page's view
-  // instead, the other buttons out of the way, and brings it back.
-  var filling = false;
+  // instead (filling), the other buttons out of the way, and brings it back.
   function showButtons() {
     var full = !!document.fullscreenElement;
     fullscreenButton.hidden = full;

@@ -8,7 +8,7 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 cd "$root"
 
-"$root/package" >/dev/null 2> >(grep -v "^CPackDeb: " >&2)
+said=$("$root/package" 2> >(grep -v "^CPackDeb: " >&2))
 version=$(sed -n 's/^project(pelmorix VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 deb="$root/dist/pelmorix_${version}_amd64.deb"
 build="$root/${PELMORIX_PACKAGE_BUILD:-build-package}"
@@ -28,6 +28,13 @@ fail() {
   echo "package test: $*" >&2
   exit 1
 }
+
+# ./package says only where the package is, and builds only what it holds.
+[ "$said" = "dist/pelmorix_${version}_amd64.deb" ] || fail "./package printed more than the package: $said"
+[ -s "$build/package.log" ] || fail "./package kept no log"
+for program in tools/cube_solver/cube_solver bench/pelmorix_bench; do
+  [ ! -e "$build/$program" ] || fail "./package built $program, which the package does not hold"
+done
 
 # What the package must hold, installed or not.
 dpkg-deb -c "$deb" | awk '{print $6}' | sed 's|^\./|/|' >"$work/contents"
