@@ -16,9 +16,20 @@ const easyRows = [138, 150, 162];
 // Runs in the page (an init script): the frame against the pictures, given
 // as base64 of their 64000 pixels.
 function framePictures(pictures) {
+  // The countdown reads the PC's clock, which follows the page's: tests move
+  // both on instead of waiting.
+  const realNow = Date.now.bind(Date);
+  const realPerformanceNow = performance.now.bind(performance);
+  let ahead = 0;
+  Date.now = () => realNow() + ahead;
+  performance.now = () => realPerformanceNow() + ahead;
   const decoded = {};
   for (const name of Object.keys(pictures)) decoded[name] = Uint8Array.from(atob(pictures[name]), (c) => c.charCodeAt(0));
   window.__frame = {
+    jump(ms) { ahead += ms; },
+    keys(list) {
+      for (const key of list) window.dispatchEvent(new KeyboardEvent('keydown', { key, bubbles: true, cancelable: true }));
+    },
     // The share of the game's frame that holds the picture's pixels.
     match(name) {
       const frame = window.pelmorix && pelmorix.frame();
@@ -95,6 +106,25 @@ async function gameTab(context, url) {
       await self.picture('choose.lbm');
       await self.settled();
     },
+    // From the score table: a board that times out unsolved, to name entry.
+    async timeOut() {
+      await self.click(at.middle);
+      await self.waitFor('board', async () => (await self.match('high.lbm')) < 0.8);
+      await self.settled();
+      await page.evaluate(() => window.__frame.jump(70000));
+      await page.waitForTimeout(2500);  // the time-out, the falling tones, the pause
+      // A click made while the game is still in one of its own waits is
+      // lost, as on the PC: click again until the next picture is there.
+      // Two clicks pass the board and the time-up picture; name entry
+      // takes no clicks.
+      for (let tries = 0; tries < 8 && (await self.match('enter.lbm')) < 0.9; tries++) {
+        await self.click(at.middle);
+        await self.picture('enter.lbm', 1500).catch(() => {});
+      }
+      await self.picture('enter.lbm');
+      await self.settled();
+    },
+    type: (keys) => page.evaluate((k) => window.__frame.keys(k), keys),
     // Kind 5's score table, as the series shows it before its first board.
     async clearTable() {
       await self.click(at.clear);

@@ -67,7 +67,7 @@ function refusePersistence() {
     return Promise.resolve(false);
   };
 }
-const pictures = picturesOf(archive, ['choose.lbm', 'clear.lbm', 'option.lbm', 'high.lbm']);
+const pictures = picturesOf(archive, ['choose.lbm', 'clear.lbm', 'option.lbm', 'high.lbm', 'enter.lbm']);
 
 async function main() {
   const server = await start(siteDir, 0);
@@ -94,6 +94,7 @@ async function main() {
         const text = (await self.inspect()).storage.saveFile;
         return text === null ? null : Buffer.from(text, 'base64');
       },
+      showTable: tableRows,
       // Kind 5's easy rows, then the first menu again.
       async clearTable() {
         const rows = await tableRows();
@@ -155,6 +156,31 @@ async function main() {
     const rows = await second.clearTable();
     check(rows.join('|') === wanted.join('|'), 'the new tab does not show the table with the desktop score');
     check(!first.errors.length && !second.errors.length, [...first.errors, ...second.errors].join('; '));
+    await context.close();
+  });
+
+  test('scores brought in while a name is typed keep the table in order', async () => {
+    const low = saveBytes({ [CLEAR_EASY]: ['alpha', -5], [CLEAR_EASY + 1]: ['beta', -6], [CLEAR_EASY + 2]: ['gamma', -7] });
+    const context = await profile(record(low));
+    const page = await tab(context);
+    await page.open();
+    await page.showTable();
+    // A board lost at once: its -1 earns the first place, and the name entry opens.
+    await page.timeOut();
+    await page.bringIn('pelmorix.dat', saveBytes({ [CLEAR_EASY]: ['desk', 7], [CLEAR_EASY + 1]: ['fox', -2] }));
+    await page.waitFor('the word that the scores joined', async () => /joined the table/.test(await page.note() || ''));
+    await page.type(['z', 'e', 'd', 'Enter']);
+    await page.picture('choose.lbm');
+    await page.settled();
+    const stored = storedBytes(await page.stored());
+    check(group(stored, CLEAR_EASY) === 'desk 7, zed -1, fox -2', 'stored: ' + group(stored, CLEAR_EASY));
+    const rows = await page.showTable();
+    const reference = await tab(await profile(record(stored)));
+    await reference.open();
+    const wanted = await reference.showTable();
+    check(rows.join('|') === wanted.join('|'), 'the table in play is not the stored one');
+    check(!page.errors.length, page.errors.join('; '));
+    await reference.page.context().close();
     await context.close();
   });
 

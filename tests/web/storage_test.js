@@ -48,22 +48,6 @@ const entry = (bytes, i) => [bytes.toString('latin1', 16 * i, 16 * i + 12).repla
 
 // --- in the page ---
 
-function pageHelpers() {
-  // The countdown reads the PC's clock, which follows the page's: tests move
-  // both on instead of waiting.
-  const realNow = Date.now.bind(Date);
-  const realPerformanceNow = performance.now.bind(performance);
-  let ahead = 0;
-  Date.now = () => realNow() + ahead;
-  performance.now = () => realPerformanceNow() + ahead;
-  window.__store = {
-    jump(ms) { ahead += ms; },
-    keys(list) {
-      for (const key of list) window.dispatchEvent(new KeyboardEvent('keydown', { key, bubbles: true, cancelable: true }));
-    }
-  };
-}
-
 const pictures = picturesOf(archive, ['choose.lbm', 'clear.lbm', 'option.lbm', 'high.lbm', 'enter.lbm', 'time.lbm']);
 
 // --- the test runner ---
@@ -83,7 +67,6 @@ async function main() {
     }
     const context = await browser.newContext(options);
     await context.addInitScript(framePictures, pictures);
-    await context.addInitScript(pageHelpers);
     if (initScript) await context.addInitScript(initScript);
     return context;
   }
@@ -94,25 +77,6 @@ async function main() {
     const page = self.page;
     Object.assign(self, {
       value: (which) => self.crop(valueBox[which][0], valueBox[which][1], 80, 16),
-      // From the score table: a board that times out unsolved, to name entry.
-      async timeOut() {
-        await self.click(at.middle);
-        await self.waitFor('board', async () => (await self.match('high.lbm')) < 0.8);
-        await self.settled();
-        await page.evaluate(() => window.__store.jump(70000));
-        await page.waitForTimeout(2500);  // the time-out, the falling tones, the pause
-        // A click made while the game is still in one of its own waits is
-        // lost, as on the PC: click again until the next picture is there.
-        // Two clicks pass the board and the time-up picture; name entry
-        // takes no clicks.
-        for (let tries = 0; tries < 8 && (await self.match('enter.lbm')) < 0.9; tries++) {
-          await self.click(at.middle);
-          await self.picture('enter.lbm', 1500).catch(() => {});
-        }
-        await self.picture('enter.lbm');
-        await self.settled();
-      },
-      type: (keys) => page.evaluate((k) => window.__store.keys(k), keys),
       shot: (name) => page.screenshot({ path: path.join(shots, name + '.png') })
     });
     return self;
