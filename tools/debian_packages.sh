@@ -10,7 +10,7 @@ web_test_packages=(chromium)
 command -v npm >/dev/null || web_test_packages+=(nodejs npm)
 package_packages=("${play_packages[@]}" dpkg-dev file lintian man-db appstream desktop-file-utils libxml2-utils binutils)
 check_packages=("${package_packages[@]}" python3 libgtest-dev libsdl2-image-dev libbenchmark-dev clang-format
-                xvfb xauth xdotool x11-apps imagemagick clang-14 libclang-rt-14-dev)
+                xvfb xauth xdotool x11-apps x11-utils openbox imagemagick clang-14 libclang-rt-14-dev)
 
 # need_packages WHO PACKAGE...: installs the packages that are missing. Not
 # as root it prints the command to run instead and fails. Away from Debian

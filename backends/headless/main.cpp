@@ -14,7 +14,7 @@ namespace {
 
 const char usage[] =
     "usage: pelmorix-headless [--script FILE] [--clock SECONDS] [--shots DIR] [--trace FILE]\n"
-    "                         [--limit MS] [--no-mouse] [--record FILE] [--version]\n"
+    "                         [--limit MS] [--no-mouse] [--record FILE] [--step] [--version]\n"
     "\n"
     "Runs the game in the current directory against a virtual PC.\n"
     "\n"
@@ -38,6 +38,8 @@ const char usage[] =
     "                   (default: the last script event + 60000)\n"
     "  --no-mouse       the mouse driver does not answer\n"
     "  --record FILE    writes the session as the game saw it, as a script\n"
+    "  --step           moves the clock poll by poll while the game waits, too:\n"
+    "                   the same run, only slower\n"
     "  --version        show the version and end\n"
     "\n"
     "Virtual time starts at 0. wait_ms advances it by exactly its argument; every\n"
@@ -63,6 +65,10 @@ bool read_script(const char *path, std::string &text, std::string &error) {
     if (!in) {
         error = "cannot be read";
         return false;
+    }
+    if (type == std::filesystem::file_type::regular) {
+        auto size = std::filesystem::file_size(path, code);
+        if (!code && size <= max_script_bytes) text.reserve(size);
     }
     char block[65536];
     while (in.read(block, sizeof block) || in.gcount() > 0) {
@@ -90,7 +96,7 @@ bool parse_number(const char *text, long long &value) {
 
 int main(int argc, char **argv) {
     vpc_options options;
-    std::vector<vpc_event> events;
+    vpc_script script;
     for (int i = 1; i < argc; ++i) {
         const char *arg = argv[i];
         auto value = [&]() -> const char * {
@@ -111,7 +117,7 @@ int main(int argc, char **argv) {
                 std::fprintf(stderr, "pelmorix-headless: %s: %s\n", path, error.c_str());
                 return 2;
             }
-            if (!vpc_parse_script(text, events, error)) {
+            if (!vpc_read_script(text, script, error)) {
                 std::fprintf(stderr, "pelmorix-headless: %s: %s\n", path, error.c_str());
                 return 2;
             }
@@ -129,12 +135,14 @@ int main(int argc, char **argv) {
             options.record_path = value();
         } else if (!std::strcmp(arg, "--no-mouse")) {
             options.mouse = false;
+        } else if (!std::strcmp(arg, "--step")) {
+            options.step_every_poll = true;
         } else {
             bad_usage(std::string(arg[0] == '-' ? "unknown option " : "unexpected argument ") + arg);
         }
     }
     // A missing shots folder is made now, not found missing at every shot.
-    bool shots = std::any_of(events.begin(), events.end(), [](const vpc_event &e) { return e.type == vpc_shot; });
+    bool shots = !script.shot_names.empty();
     std::error_code code;
     if (shots && !std::filesystem::is_directory(options.shots_dir, code) &&
         !std::filesystem::create_directories(options.shots_dir, code)) {
@@ -144,6 +152,8 @@ int main(int argc, char **argv) {
     // The data files are read in the current folder: a missing one names it.
     std::filesystem::path here = std::filesystem::current_path(code);
     if (!code) host_data_places = "Looked in the current folder (" + here.string() + ")";
-    if (!vpc_start(options, std::move(events))) return 2;
+    // The runner keeps no trace it does not write: a long session's would grow.
+    options.keep_trace = false;
+    if (!vpc_start_script(options, std::move(script))) return 2;
     run_game();
 }

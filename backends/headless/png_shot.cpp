@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "colour_widening.h"
 #include "virtual_pc.h"
 
 bool vpc_write_png(const std::string &path, const uint8_t *pixels, const uint8_t *colour_table, uint8_t mask) {
@@ -20,9 +21,9 @@ bool vpc_write_png(const std::string &path, const uint8_t *pixels, const uint8_t
                  PNG_FILTER_TYPE_DEFAULT);
     png_color palette[256];
     for (int i = 0; i < 256; ++i) {
-        palette[i].red = static_cast<png_byte>((colour_table[3 * i] * 255 + 31) / 63);
-        palette[i].green = static_cast<png_byte>((colour_table[3 * i + 1] * 255 + 31) / 63);
-        palette[i].blue = static_cast<png_byte>((colour_table[3 * i + 2] * 255 + 31) / 63);
+        palette[i].red = widen_component(colour_table[3 * i]);
+        palette[i].green = widen_component(colour_table[3 * i + 1]);
+        palette[i].blue = widen_component(colour_table[3 * i + 2]);
     }
     png_set_PLTE(png, info, palette, 256);
     png_write_info(png, info);

@@ -1,6 +1,8 @@
 // The runner's script: one event a line, "#" starts a comment.
+#include <algorithm>
 #include <cstdlib>
 #include <sstream>
+#include <string_view>
 
 #include "virtual_pc.h"
 
@@ -44,85 +46,126 @@ int button_bit(const std::string &word) {
 
 }  // namespace
 
-bool vpc_parse_script(const std::string &text, std::vector<vpc_event> &events, std::string &error) {
-    std::istringstream lines(text);
-    std::string line;
-    int number = 0;
-    long long previous = 0;
+namespace {
+
+void add(vpc_script &script, int64_t at, vpc_event_type type, int a = 0, int b = 0) {
+    // A position beyond 16 bits is clamped to the driver's range all the same.
+    script.entries.push_back({at, a, static_cast<int16_t>(std::clamp(b, -32768, 32767)), static_cast<uint8_t>(type)});
+}
+
+// One line of a script: its events go into script; false with the error.
+bool parse_line(const std::string &line, int number, long long &previous, vpc_script &script, std::string &error) {
     const size_t max_line = 4096;
-    while (std::getline(lines, line)) {
-        ++number;
-        size_t hash = line.find('#');
-        std::string body = hash == std::string::npos ? line : line.substr(0, hash);
-        std::istringstream in(body);
-        std::string word;
-        if (!(in >> word)) continue;
-        long long us = 0;
-        auto fail = [&](const char *what) {
-            error = "line " + std::to_string(number) + ": " + what;
-            return false;
-        };
-        if (line.size() > max_line) return fail("line too long");
-        if (word != "at" || !read_time(in, us)) return fail("expected \"at MS\"");
-        if (us < previous) return fail("times must not go down");
-        previous = us;
-        int64_t at = us;
-        std::string verb;
-        in >> verb;
-        if (verb == "move" || verb == "click") {
-            long long x, y;
-            if (!read_int(in, x) || !read_int(in, y)) return fail("expected X Y");
-            if (!at_end(in)) return fail("unexpected words after the event");
-            events.push_back({at, vpc_move, static_cast<int>(x), static_cast<int>(y), {}});
-            if (verb == "click") {
-                events.push_back({at, vpc_down, 1, 0, {}});
-                events.push_back({at + 20000, vpc_up, 1, 0, {}});
+    size_t hash = line.find('#');
+    std::string body = hash == std::string::npos ? line : line.substr(0, hash);
+    std::istringstream in(body);
+    std::string word;
+    if (!(in >> word)) return true;
+    long long us = 0;
+    auto fail = [&](const char *what) {
+        error = "line " + std::to_string(number) + ": " + what;
+        return false;
+    };
+    if (line.size() > max_line) return fail("line too long");
+    if (word != "at" || !read_time(in, us)) return fail("expected \"at MS\"");
+    if (us < previous) return fail("times must not go down");
+    previous = us;
+    int64_t at = us;
+    std::string verb;
+    in >> verb;
+    if (verb == "move" || verb == "click") {
+        long long x, y;
+        if (!read_int(in, x) || !read_int(in, y)) return fail("expected X Y");
+        if (!at_end(in)) return fail("unexpected words after the event");
+        add(script, at, verb == "click" ? vpc_click : vpc_move, static_cast<int>(x), static_cast<int>(y));
+    } else if (verb == "down" || verb == "up") {
+        std::string which;
+        in >> which;
+        int bit = button_bit(which);
+        if (!bit) return fail("expected left or right");
+        if (!at_end(in)) return fail("unexpected words after the event");
+        add(script, at, verb == "down" ? vpc_down : vpc_up, bit);
+    } else if (verb == "key") {
+        // An extended key is two codes, 0 and its scan code; the runner
+        // puts the pair into the keyboard buffer as one key.
+        std::string number_text;
+        int count = 0;
+        bool extended = false;
+        while (in >> number_text) {
+            char *end = nullptr;
+            long code = std::strtol(number_text.c_str(), &end, 10);
+            if (*end != 0 || code < 0 || code > 255) return fail("key codes are 0-255");
+            if (extended) {
+                if (code == 0) return fail("an extended key is 0 and a code of 1-255");
+                extended = false;
+            } else if (code == 0) {
+                extended = true;
             }
-        } else if (verb == "down" || verb == "up") {
-            std::string which;
-            in >> which;
-            int bit = button_bit(which);
-            if (!bit) return fail("expected left or right");
-            if (!at_end(in)) return fail("unexpected words after the event");
-            events.push_back({at, verb == "down" ? vpc_down : vpc_up, bit, 0, {}});
-        } else if (verb == "key") {
-            // An extended key is two codes, 0 and its scan code; the runner
-            // puts the pair into the keyboard buffer as one key.
-            std::string number_text;
-            int count = 0;
-            bool extended = false;
-            while (in >> number_text) {
-                char *end = nullptr;
-                long code = std::strtol(number_text.c_str(), &end, 10);
-                if (*end != 0 || code < 0 || code > 255) return fail("key codes are 0-255");
-                if (extended) {
-                    if (code == 0) return fail("an extended key is 0 and a code of 1-255");
-                    extended = false;
-                } else if (code == 0) {
-                    extended = true;
-                }
-                events.push_back({at, vpc_key, static_cast<int>(code), 0, {}});
-                ++count;
-            }
-            if (!count) return fail("expected key codes");
-            if (extended) return fail("an extended key is 0 and a code of 1-255");
-        } else if (verb == "text") {
-            // Leading and trailing blanks (and the CR of a CRLF line) are not typed.
-            std::string rest;
-            std::getline(in, rest);
-            size_t start = rest.find_first_not_of(" \t");
-            size_t end = rest.find_last_not_of(" \t\r");
-            if (start == std::string::npos) return fail("expected a text");
-            for (unsigned char c : rest.substr(start, end - start + 1))
-                if (c) events.push_back({at, vpc_key, c, 0, {}});
-        } else if (verb == "shot") {
-            std::string name;
-            if (!(in >> name) || name.find('/') != std::string::npos) return fail("expected a shot name");
-            if (!at_end(in)) return fail("unexpected words after the event");
-            events.push_back({at, vpc_shot, 0, 0, name});
-        } else {
-            return fail("unknown event");
+            add(script, at, vpc_key, static_cast<int>(code));
+            ++count;
         }
+        if (!count) return fail("expected key codes");
+        if (extended) return fail("an extended key is 0 and a code of 1-255");
+    } else if (verb == "text") {
+        // Leading and trailing blanks (and the CR of a CRLF line) are not typed.
+        std::string rest;
+        std::getline(in, rest);
+        size_t start = rest.find_first_not_of(" \t");
+        size_t end = rest.find_last_not_of(" \t\r");
+        if (start == std::string::npos) return fail("expected a text");
+        for (unsigned char c : rest.substr(start, end - start + 1))
+            if (c) add(script, at, vpc_key, c);
+    } else if (verb == "shot") {
+        std::string name;
+        if (!(in >> name) || name.find('/') != std::string::npos) return fail("expected a shot name");
+        if (!at_end(in)) return fail("unexpected words after the event");
+        add(script, at, vpc_shot, static_cast<int>(script.shot_names.size()));
+        script.shot_names.push_back(name);
+    } else {
+        return fail("unknown event");
     }
     return true;
+}
+
+}  // namespace
+
+bool vpc_read_script(const std::string &text, vpc_script &script, std::string &error) {
+    std::string_view rest = text;
+    int number = 0;
+    long long previous = 0;
+    // Room for a line's event each at once: a long session's script is kept
+    // without a copy to spare (a text line may hold more, and grows it).
+    script.entries.reserve(script.entries.size() + static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
+    while (!rest.empty()) {
+        size_t end = rest.find('\n');
+        std::string line(rest.substr(0, end));
+        rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+        if (!parse_line(line, ++number, previous, script, error)) return false;
+    }
+    return true;
+}
+
+std::vector<vpc_event> vpc_script_events(const vpc_script &script) {
+    std::vector<vpc_event> events;
+    for (const vpc_script_entry &e : script.entries) {
+        auto type = static_cast<vpc_event_type>(e.type);
+        if (type == vpc_click) {
+            events.push_back({e.at_us, vpc_move, e.a, e.b, {}});
+            events.push_back({e.at_us, vpc_down, 1, 0, {}});
+            events.push_back({e.at_us + click_us, vpc_up, 1, 0, {}});
+        } else if (type == vpc_shot) {
+            events.push_back({e.at_us, vpc_shot, 0, 0, script.shot_names[e.a]});
+        } else {
+            events.push_back({e.at_us, type, e.a, e.b, {}});
+        }
+    }
+    return events;
+}
+
+bool vpc_parse_script(const std::string &text, std::vector<vpc_event> &events, std::string &error) {
+    vpc_script script;
+    bool parsed = vpc_read_script(text, script, error);
+    std::vector<vpc_event> more = vpc_script_events(script);
+    events.insert(events.end(), more.begin(), more.end());
+    return parsed;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 
 #include "host.h"
 #include "pc.h"
@@ -12,8 +13,9 @@ namespace {
 
 struct virtual_host {
     vpc_options options;
-    std::vector<vpc_event> events;
-    size_t next_event = 0;
+    vpc_script script;
+    size_t next_entry = 0;
+    std::deque<int64_t> ups_due;  // the left button's up of each click under way
     int64_t now_us = 0;
     int64_t limit_us = 60000 * 1000;
     std::FILE *trace_file = nullptr;
@@ -40,7 +42,7 @@ void trace_line(const char *event) {
     if (host.trace_file) {
         std::fputs(line, host.trace_file);
         std::fputc('\n', host.trace_file);
-    } else {
+    } else if (host.options.keep_trace) {
         host.trace.emplace_back(line);
     }
 }
@@ -50,8 +52,13 @@ void close_trace() {
     host.trace_file = nullptr;
 }
 
-void apply(const vpc_event &e) {
-    switch (e.type) {
+void apply(const vpc_script_entry &e) {
+    switch (static_cast<vpc_event_type>(e.type)) {
+        case vpc_click:
+            pc_move(e.a, e.b);
+            pc_button(1, true);
+            host.ups_due.push_back(e.at_us + click_us);
+            break;
         case vpc_move:
             pc_move(e.a, e.b);
             break;
@@ -71,7 +78,7 @@ void apply(const vpc_event &e) {
             }
             break;
         case vpc_shot: {
-            std::string path = host.options.shots_dir + "/" + e.name + ".png";
+            std::string path = host.options.shots_dir + "/" + host.script.shot_names[e.a] + ".png";
             if (!vpc_write_png(path, screen, pc_colour_table(), pc_pixel_mask()))
                 std::fprintf(stderr, "pelmorix-headless: cannot write %s\n", path.c_str());
             break;
@@ -79,13 +86,26 @@ void apply(const vpc_event &e) {
     }
 }
 
+// When the next event is due, or INT64_MAX; a click's up goes before what
+// the lines after the click hold for the same time.
+int64_t next_event_at() {
+    int64_t at = INT64_MAX;
+    if (host.next_entry < host.script.entries.size()) at = host.script.entries[host.next_entry].at_us;
+    if (!host.ups_due.empty()) at = std::min(at, host.ups_due.front());
+    return at;
+}
+
 // Moves virtual time on, applying every event that falls due on the way.
 void advance(int64_t us) {
     int64_t target = host.now_us + us;
-    while (host.next_event < host.events.size() && host.events[host.next_event].at_us <= target) {
-        const vpc_event &e = host.events[host.next_event++];
-        if (e.at_us > host.now_us) host.now_us = e.at_us;
-        apply(e);
+    for (int64_t at; (at = next_event_at()) <= target;) {
+        if (at > host.now_us) host.now_us = at;
+        if (!host.ups_due.empty() && host.ups_due.front() == at) {
+            host.ups_due.pop_front();
+            pc_button(1, false);
+        } else {
+            apply(host.script.entries[host.next_entry++]);
+        }
     }
     host.now_us = target;
     if (host.now_us > host.limit_us) {
@@ -100,13 +120,33 @@ void advance(int64_t us) {
 }  // namespace
 
 bool vpc_start(const vpc_options &options, std::vector<vpc_event> events) {
+    std::stable_sort(events.begin(), events.end(),
+                     [](const vpc_event &a, const vpc_event &b) { return a.at_us < b.at_us; });
+    vpc_script script;
+    for (const vpc_event &e : events) {
+        int a = e.a;
+        if (e.type == vpc_shot) {
+            a = static_cast<int>(script.shot_names.size());
+            script.shot_names.push_back(e.name);
+        }
+        script.entries.push_back(
+            {e.at_us, a, static_cast<int16_t>(std::clamp(e.b, -32768, 32767)), static_cast<uint8_t>(e.type)});
+    }
+    return vpc_start_script(options, std::move(script));
+}
+
+bool vpc_start_script(const vpc_options &options, vpc_script script) {
+    auto earlier = [](const vpc_script_entry &a, const vpc_script_entry &b) { return a.at_us < b.at_us; };
+    // Scripts read one after another: their events in one time order.
+    if (!std::is_sorted(script.entries.begin(), script.entries.end(), earlier))
+        return vpc_start(options, vpc_script_events(script));
     close_trace();
     host = virtual_host{};
     host.options = options;
-    std::stable_sort(events.begin(), events.end(),
-                     [](const vpc_event &a, const vpc_event &b) { return a.at_us < b.at_us; });
-    host.events = std::move(events);
-    int64_t last = host.events.empty() ? 0 : host.events.back().at_us;
+    host.script = std::move(script);
+    int64_t last = 0;
+    for (const vpc_script_entry &e : host.script.entries)
+        last = std::max(last, e.at_us + (e.type == vpc_click ? click_us : 0));
     host.limit_us = options.limit_us >= 0 ? options.limit_us : last + 60000 * 1000;
     if (!options.trace_path.empty()) {
         host.trace_file = std::fopen(options.trace_path.c_str(), "w");
@@ -119,6 +159,7 @@ bool vpc_start(const vpc_options &options, std::vector<vpc_event> events) {
     config.mouse = options.mouse;
     config.clock_at_zero = options.clock_at_zero;
     config.record_path = options.record_path;
+    config.one_thread = true;
     pc_start(config);
     advance(0);
     return true;
@@ -140,9 +181,22 @@ void host_wait_until(int64_t us) {
     if (us > host.now_us) advance(us - host.now_us);
 }
 
-// The virtual clock moves only with the game's calls, so an idle loop keeps
-// polling: every run of a script takes the same steps.
-void host_sleep_until(int64_t, uint64_t) {}
+// The virtual clock moves only with the game's calls, so every run of a script
+// takes the same steps. A loop that only polls would keep polling with the
+// same answers until the next event, the limit or a change the PC foresees:
+// the clock moves on there at once by whole passes of the loop, which the
+// game cannot tell from having made them.
+void host_sleep_until(int64_t, uint64_t) {
+    int polls = 0;
+    int64_t until = 0;
+    if (host.options.step_every_poll || !pc_idle_pass(host.now_us, &polls, &until)) return;
+    until = std::min(until, next_event_at());
+    until = std::min(until, host.limit_us + 1);
+    // The polls skipped all fall before until, the last of them at the end of a pass.
+    int64_t pass_us = polls * poll_step_us;
+    int64_t passes = (until - 1 - host.now_us) / pass_us;
+    if (passes > 0) host.now_us += passes * pass_us;
+}
 
 void host_present(const uint8_t *, const uint8_t *, uint8_t, bool) {}
 

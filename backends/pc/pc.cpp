@@ -4,12 +4,14 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
 
 #include "host.h"
 #include "idle_gate.h"
+#include "idle_pass.h"
 #include "key_ring.h"
 #include "mouse_driver.h"
 #include "platform/pc.h"
@@ -29,6 +31,7 @@ struct machine {
     int dac_index = 0, dac_component = 0;
 
     idle_gate gate;
+    poll_history polls;
 
     // What the host was handed last.
     uint8_t shown[64000] = {};
@@ -59,8 +62,22 @@ struct machine {
 
 machine *const pc = new machine;  // never destroyed: the host may still feed input while the program ends
 
-// Input arrives from the host's threads; everything else is the game's.
+// Input arrives from the host's threads; everything else is the game's. A
+// host that feeds input on the game's own thread takes no lock.
 std::mutex input_lock;
+std::atomic<bool> input_threads{true};
+
+struct input_hold {
+    bool held;
+    input_hold() : held(input_threads.load(std::memory_order_relaxed)) {
+        if (held) input_lock.lock();
+    }
+    ~input_hold() {
+        if (held) input_lock.unlock();
+    }
+    input_hold(const input_hold &) = delete;
+    input_hold &operator=(const input_hold &) = delete;
+};
 mouse_driver mouse;
 key_buffer keys;
 std::atomic<uint64_t> input_serial{0};
@@ -154,10 +171,16 @@ int64_t poll_tick() {
     return now;
 }
 
+// The game did something that a loop which only polls would not do.
+void game_worked() {
+    note_work(pc->gate);
+    forget_polls(pc->polls);
+}
+
 void note_input(uint64_t serial) {
     if (serial != pc->input_seen) {
         pc->input_seen = serial;
-        note_work(pc->gate);
+        game_worked();
     }
 }
 
@@ -175,14 +198,24 @@ int64_t sleep_idle(int64_t now, uint64_t serial) {
     return now;
 }
 
-bool may_sleep(poll_kind kind, bool same) { return idle_poll(pc->gate, kind, same) && !quit_flag.load(); }
+// A poll's answer, and whether its loop may sleep now. The poll that follows
+// work or hears a new answer starts the loop's passes afresh; one that moved
+// no step of the clock (the first look of a wait for a key) is no part of a
+// pass the clock can be moved on by.
+bool may_sleep(poll_kind kind, int32_t answer, bool same, bool ticked = true) {
+    if (pc->gate.worked || !same)
+        forget_polls(pc->polls);
+    else if (ticked)
+        note_poll(pc->polls, kind, answer);
+    return idle_poll(pc->gate, kind, same) && !quit_flag.load();
+}
 
 enum pointer_change { pointer_reset, pointer_show, pointer_hide };
 
 void change_pointer(pointer_change change) {
     bool was, is;
     {
-        std::lock_guard<std::mutex> hold(input_lock);
+        input_hold hold;
         was = pointer_visible(mouse);
         if (change == pointer_reset)
             reset_mouse(mouse);
@@ -192,7 +225,7 @@ void change_pointer(pointer_change change) {
             hide_pointer_count(mouse);
         is = pointer_visible(mouse);
     }
-    note_work(pc->gate);
+    game_worked();
     if (was != is) host_pointer(is);
 }
 
@@ -204,8 +237,9 @@ void pc_start(const pc_config &config) {
     if (pc->record) std::fclose(pc->record);
     *pc = machine{};
     pc->config = config;
+    input_threads = !config.one_thread;
     {
-        std::lock_guard<std::mutex> hold(input_lock);
+        input_hold hold;
         mouse = mouse_driver{};
         keys = key_buffer{};
     }
@@ -223,20 +257,20 @@ void pc_start(const pc_config &config) {
 }
 
 void pc_move(int x, int y) {
-    std::lock_guard<std::mutex> hold(input_lock);
+    input_hold hold;
     int16_t old_x = mouse.x, old_y = mouse.y;
     note_motion(mouse, x, y);
     if (mouse.x != old_x || mouse.y != old_y) ++input_serial;
 }
 
 void pc_button(int bit, bool down) {
-    std::lock_guard<std::mutex> hold(input_lock);
+    input_hold hold;
     note_buttons(mouse, down ? mouse.live | bit : mouse.live & ~bit);
     ++input_serial;
 }
 
 bool pc_key(uint16_t word) {
-    std::lock_guard<std::mutex> hold(input_lock);
+    input_hold hold;
     bool kept = push_key(keys, word);
     ++input_serial;
     if (kept && pc->record) {
@@ -259,16 +293,49 @@ bool pc_quit_asked() { return quit_flag.load(); }
 uint64_t pc_input_serial() { return input_serial.load(); }
 
 int64_t pc_next_retrace(int64_t now_us) { return bit_change(now_us, 0); }
+
+bool pc_idle_pass(int64_t now_us, int *polls, int64_t *until_us) {
+    int length = repeated_pass(pc->polls);
+    // Input that no poll has taken in yet may change the next answers.
+    if (length == 0 || quit_flag.load() || pc_input_serial() != pc->input_seen) return false;
+    int64_t until = INT64_MAX;
+    for (int back = 0; back < length; ++back) {
+        int32_t answer = poll_answer_back(pc->polls, back);
+        switch (poll_kind_back(pc->polls, back)) {
+            case poll_retrace:
+                if ((in_pulse(now_us) ? 1 : 0) != answer) return false;
+                until = std::min(until, bit_change(now_us, answer));
+                break;
+            case poll_clock:
+                if (static_cast<int32_t>(pc->config.clock_at_zero + static_cast<uint32_t>(now_us / 1000000)) != answer)
+                    return false;
+                until = std::min(until, (now_us / 1000000 + 1) * 1000000);
+                break;
+            case poll_buttons: {
+                // Each read takes the next queued change: the answers change.
+                input_hold hold;
+                if (mouse.count > 0) return false;
+                break;
+            }
+            default:  // the position and the keys change only with input
+                break;
+        }
+    }
+    *polls = length;
+    *until_us = until;
+    return true;
+}
+
 const uint8_t *pc_colour_table() { return pc->dac; }
 uint8_t pc_pixel_mask() { return pc->mask; }
 
 bool pc_pointer_shown() {
-    std::lock_guard<std::mutex> hold(input_lock);
+    input_hold hold;
     return pointer_visible(mouse);
 }
 
 void pc_pointer_position(int16_t *x, int16_t *y) {
-    std::lock_guard<std::mutex> hold(input_lock);
+    input_hold hold;
     *x = mouse.x;
     *y = mouse.y;
 }
@@ -276,21 +343,21 @@ void pc_pointer_position(int16_t *x, int16_t *y) {
 // The game's side: platform/pc.h.
 
 void set_graphics_mode() {
-    note_work(pc->gate);
+    game_worked();
     pc->graphics = true;
     pc->shown_once = false;
     host_mode(1);
 }
 
 void set_text_mode() {
-    note_work(pc->gate);
+    game_worked();
     pc->graphics = false;
     host_mode(0);
 }
 
 void set_pixel_mask(uint8_t mask) {
     pc->mask = mask;
-    note_work(pc->gate);
+    game_worked();
 }
 
 void set_colour_index(uint8_t index) {
@@ -304,7 +371,7 @@ void write_colour_component(uint8_t value) {
         pc->dac_component = 0;
         pc->dac_index = (pc->dac_index + 1) & 255;
     }
-    note_work(pc->gate);
+    game_worked();
 }
 
 int retrace_active() {
@@ -319,7 +386,7 @@ int retrace_active() {
         pc->resting_since = -1;
     }
     int answer = in_pulse(now) ? 1 : 0;
-    if (may_sleep(poll_retrace, answer == pc->last_retrace)) {
+    if (may_sleep(poll_retrace, answer, answer == pc->last_retrace)) {
         int64_t until = bit_change(now, answer);
         // The pulse itself is too short to sleep through: spin it out.
         if (until - now > 200) {
@@ -336,7 +403,7 @@ int retrace_active() {
     // A loop on the retrace is one of the game's own waits: a click that
     // came and went meanwhile is lost, as it was on the PC.
     {
-        std::lock_guard<std::mutex> hold(input_lock);
+        input_hold hold;
         forget_button_changes(mouse);
     }
     pc->last_retrace = answer;
@@ -359,15 +426,15 @@ int mouse_buttons() {
     uint64_t serial;
     int16_t x, y;
     {
-        std::lock_guard<std::mutex> hold(input_lock);
+        input_hold hold;
         answer = read_buttons(mouse);
         read_position(mouse, &x, &y);
         serial = input_serial.load();
     }
     note_input(serial);
-    if (may_sleep(poll_buttons, answer == pc->last_buttons)) {
+    if (may_sleep(poll_buttons, answer, answer == pc->last_buttons)) {
         now = sleep_idle(now, serial);
-        std::lock_guard<std::mutex> hold(input_lock);
+        input_hold hold;
         answer = read_buttons(mouse);
         read_position(mouse, &x, &y);
     }
@@ -380,15 +447,15 @@ void mouse_position(int16_t *x, int16_t *y) {
     int64_t now = poll_tick();
     uint64_t serial;
     {
-        std::lock_guard<std::mutex> hold(input_lock);
+        input_hold hold;
         read_position(mouse, x, y);
         serial = input_serial.load();
     }
     note_input(serial);
     int32_t answer = (*x << 8) | (*y & 255);
-    if (may_sleep(poll_position, answer == pc->last_position)) {
+    if (may_sleep(poll_position, answer, answer == pc->last_position)) {
         sleep_idle(now, serial);
-        std::lock_guard<std::mutex> hold(input_lock);
+        input_hold hold;
         read_position(mouse, x, y);
         answer = (*x << 8) | (*y & 255);
     }
@@ -411,21 +478,21 @@ int64_t tone_time() {
 
 void tone_on(int hz) {
     if (hz <= 18) return;
-    note_work(pc->gate);
+    game_worked();
     int64_t at = tone_time();
     record_tone(at, hz);
     host_tone(at, hz);
 }
 
 void tone_off() {
-    note_work(pc->gate);
+    game_worked();
     int64_t at = tone_time();
     record_tone(at, 0);
     host_tone(at, 0);
 }
 
 void wait_ms(int ms) {
-    note_work(pc->gate);
+    game_worked();
     if (ms <= 0) return;
     int64_t now = host_now_us(), length = static_cast<int64_t>(ms) * 1000;
     // A wait that follows the last one at once (a sweep of tones) continues
@@ -444,15 +511,17 @@ void wait_ms(int ms) {
     }
     pc->wait_returned = now;
     pc->wait_deadline = deadline;
-    std::lock_guard<std::mutex> hold(input_lock);
+    input_hold hold;
     forget_button_changes(mouse);
 }
 
 uint32_t clock_seconds() {
     int64_t now = poll_tick();
     auto answer = pc->config.clock_at_zero + static_cast<uint32_t>(now / 1000000);
-    if (may_sleep(poll_clock, answer == pc->last_clock)) {
-        now = sleep_idle(now, pc_input_serial());
+    if (may_sleep(poll_clock, static_cast<int32_t>(answer), answer == pc->last_clock)) {
+        // Input that came since the game last looked wakes it at once: this
+        // poll does not look.
+        now = sleep_idle(now, pc->input_seen);
         answer = pc->config.clock_at_zero + static_cast<uint32_t>(now / 1000000);
     }
     pc->last_clock = answer;
@@ -464,14 +533,14 @@ int key_ready() {
     int answer;
     uint64_t serial;
     {
-        std::lock_guard<std::mutex> hold(input_lock);
+        input_hold hold;
         answer = key_waiting(keys) ? 1 : 0;
         serial = input_serial.load();
     }
     note_input(serial);
-    if (may_sleep(poll_keys, answer == pc->last_keys)) {
+    if (may_sleep(poll_keys, answer, answer == pc->last_keys)) {
         sleep_idle(now, serial);
-        std::lock_guard<std::mutex> hold(input_lock);
+        input_hold hold;
         answer = key_waiting(keys) ? 1 : 0;
     }
     pc->last_keys = answer;
@@ -485,16 +554,16 @@ int read_key() {
         int64_t now = first ? host_now_us() : poll_tick();
         uint64_t serial;
         {
-            std::lock_guard<std::mutex> hold(input_lock);
+            input_hold hold;
             int code = pop_key_code(keys);
             if (code >= 0) {
-                note_work(pc->gate);
+                game_worked();
                 return code;
             }
             serial = input_serial.load();
         }
         if (quit_flag.load()) return 0;
-        if (may_sleep(poll_keys, true)) sleep_idle(now, serial);
+        if (may_sleep(poll_keys, 0, true, !first)) sleep_idle(now, serial);
     }
 }
 

@@ -16,6 +16,9 @@ struct pc_config {
     // second wakes it: how soon a host answers what cannot wake the game (a
     // signal, on a desktop whose window thread cannot be woken from one).
     int64_t longest_idle_us = 100000;
+    // The host feeds input on the game's own thread (a runner, a page):
+    // the PC takes no locks.
+    bool one_thread = false;
 };
 
 // Starts a fresh PC: buttons up, no keys, a black frame and colour table.
@@ -35,6 +38,13 @@ bool pc_quit_asked();
 uint64_t pc_input_serial();
 // When the next retrace begins, after now (the PC's time, microseconds).
 int64_t pc_next_retrace(int64_t now_us);
+// For a host whose clock moves one step at every poll, asked to sleep: true
+// when the loop asking has made the same pass of polls twice, with *polls the
+// polls in a pass and *until_us the time before which none of the pass's
+// answers can change unless input comes (the retrace's bit, the clock's
+// second, a queued button change). The host may then move its clock on by
+// whole passes that end before both: the game cannot tell it from stepping.
+bool pc_idle_pass(int64_t now_us, int *polls, int64_t *until_us);
 
 // What the PC shows, for hosts that draw it themselves and for tests.
 const uint8_t *pc_colour_table();  // 768 six-bit components

@@ -3,6 +3,9 @@
 // is closed, so an idle game wakes nothing (SDL keeps feeding a paused
 // device); the next tone opens it again on a thread of its own, so that
 // neither the game nor the window waits for the sound system.
+#include "audio.h"
+
+#include <SDL.h>
 #include <sched.h>
 
 #include <atomic>
@@ -13,7 +16,7 @@
 #include <thread>
 
 #include "desktop.h"
-#include "window.h"
+#include "quiet_stderr.h"
 
 namespace {
 
@@ -34,6 +37,7 @@ struct audio_keeper {
     bool ended = false;
 };
 audio_keeper *const keeper = new audio_keeper;
+bool tried = false;
 
 void take_tones() {
     std::lock_guard<std::mutex> hold(pc_host->tone_lock);
@@ -131,7 +135,8 @@ void keep_audio() {
 }  // namespace
 
 void open_audio() {
-    ws->audio_tried = true;
+    if (tried) return;
+    tried = true;
     keeper->want.freq = audio_rate;
     keeper->want.format = AUDIO_S16SYS;
     keeper->want.channels = 1;

@@ -1,40 +1,43 @@
 // The window's events: the pointer, the buttons and the keys go to the PC,
 // which wakes the game; a close asks the game to end.
+#include "events.h"
+
 #include <SDL.h>
 
 #include <algorithm>
 #include <mutex>
 
 #include "desktop.h"
+#include "gamepad.h"
 #include "key_codes.h"
 #include "pc.h"
-#include "window.h"
+#include "present.h"
 
 namespace {
 
 void pointer_at(int x, int y) {
-    if (!ws->surface) return;
+    if (!ps->surface) return;
     // Mouse events come in window points; the picture lies in pixels.
-    int px = static_cast<int>(static_cast<int64_t>(x) * ws->surface->w / std::max(1, ws->points_w));
-    int py = static_cast<int>(static_cast<int64_t>(y) * ws->surface->h / std::max(1, ws->points_h));
+    int px = static_cast<int>(static_cast<int64_t>(x) * ps->surface->w / std::max(1, ps->points_w));
+    int py = static_cast<int>(static_cast<int64_t>(y) * ps->surface->h / std::max(1, ps->points_h));
     int16_t mx, my;
-    window_to_mouse(ws->view, px, py, &mx, &my);
+    window_to_mouse(ps->view, px, py, &mx, &my);
     int16_t ox, oy;
     pc_pointer_position(&ox, &oy);
     bool moved = mx != ox || my != oy;
     if (moved) {
         pc_move(mx, my);
         wake_game();
-        if (ws->pointer_shown && !ws->pointer_moved) {
-            ws->pointer_moved = true;
-            ws->pointer_due = pc_next_retrace(now_us());
+        if (ps->pointer_shown && !ps->pointer_moved) {
+            ps->pointer_moved = true;
+            ps->pointer_due = pc_next_retrace(now_us());
         }
     }
     // The host's cursor shows only over the bars.
-    bool over = inside_rect(ws->view, px, py);
-    if (over != ws->cursor_hidden) {
+    bool over = inside_rect(ps->view, px, py);
+    if (over != ps->cursor_hidden) {
         SDL_ShowCursor(over ? SDL_DISABLE : SDL_ENABLE);
-        ws->cursor_hidden = over;
+        ps->cursor_hidden = over;
     }
 }
 
@@ -46,15 +49,47 @@ void button_event(const SDL_MouseButtonEvent &e) {
     wake_game();
 }
 
+// Switching full screen leaves the host pointer where it was on the desktop,
+// off the picture's spot it was on (or off the window): once the window has
+// its new size, the host pointer is put back on the game's pointer.
+constexpr int64_t switch_settles_us = 1000000;
+struct pointer_keeper {
+    int64_t until = -1;  // changes of size up to then are the switch's
+    int16_t x = 0, y = 0;
+};
+pointer_keeper keep;
+
 void toggle_fullscreen() {
-    bool full = SDL_GetWindowFlags(ws->window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-    SDL_SetWindowFullscreen(ws->window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    bool full = SDL_GetWindowFlags(ps->window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+    pc_pointer_position(&keep.x, &keep.y);
+    keep.until = now_us() + switch_settles_us;
+    SDL_SetWindowFullscreen(ps->window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+// After the window changed: the host pointer back on the game's pointer
+// right after a switch, else the game's pointer where the host pointer is.
+void window_changed() {
+    size_view();
+    if (keep.until < now_us() || !ps->surface) {
+        keep.until = -1;
+        find_pointer();
+        return;
+    }
+    int px, py;
+    mouse_to_window(ps->view, keep.x, keep.y, &px, &py);
+    // Pixels to window points, the other way from pointer_at.
+    int x =
+        static_cast<int>((static_cast<int64_t>(px) * ps->points_w + ps->points_w / 2) / std::max(1, ps->surface->w));
+    int y =
+        static_cast<int>((static_cast<int64_t>(py) * ps->points_h + ps->points_h / 2) / std::max(1, ps->surface->h));
+    SDL_WarpMouseInWindow(ps->window, x, y);
+    pointer_at(x, y);
 }
 
 void key_event(const SDL_KeyboardEvent &e) {
     const SDL_Keysym &k = e.keysym;
     if (k.sym == SDLK_F11 || (k.sym == SDLK_RETURN && (k.mod & KMOD_ALT))) {
-        if (!e.repeat && ws->window) toggle_fullscreen();
+        if (!e.repeat && ps->window) toggle_fullscreen();
         return;
     }
     // Ctrl+C asks the game to end, as closing the window does.
@@ -76,13 +111,11 @@ void ask_quit() {
 
 }  // namespace
 
-// Where the host pointer is now, for when no motion event tells: the window
-// just showed, changed its size or the pointer came in.
 void find_pointer() {
-    if (!ws->window) return;
+    if (!ps->window) return;
     int gx, gy, wx, wy;
     SDL_GetGlobalMouseState(&gx, &gy);
-    SDL_GetWindowPosition(ws->window, &wx, &wy);
+    SDL_GetWindowPosition(ps->window, &wx, &wy);
     pointer_at(gx - wx, gy - wy);
 }
 
@@ -97,17 +130,20 @@ void handle(const SDL_Event &e) {
                     ask_quit();
                     break;
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
-                    if (ws->graphics) {
-                        size_view();
-                        find_pointer();
-                    }
+                // Another screen may have another scale: the same points,
+                // other pixels.
+                case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+                    if (ps->graphics) window_changed();
                     break;
                 case SDL_WINDOWEVENT_ENTER:
                     find_pointer();
                     break;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    release_gamepads();
+                    break;
                 case SDL_WINDOWEVENT_EXPOSED:
-                    ws->redraw_all = true;
-                    ws->send_all = true;
+                    ps->redraw_all = true;
+                    ps->send_all = true;
                     break;
                 default:
                     break;
@@ -122,6 +158,13 @@ void handle(const SDL_Event &e) {
             break;
         case SDL_KEYDOWN:
             key_event(e.key);
+            break;
+        case SDL_CONTROLLERDEVICEADDED:
+        case SDL_CONTROLLERDEVICEREMOVED:
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP:
+        case SDL_CONTROLLERAXISMOTION:
+            gamepad_event(e);
             break;
         default:
             break;

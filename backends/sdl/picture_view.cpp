@@ -49,6 +49,11 @@ void window_to_mouse(const view_rect &r, int x, int y, int16_t *mouse_x, int16_t
     *mouse_y = map_axis(y - r.y, r.h, 200);
 }
 
+void mouse_to_window(const view_rect &r, int mouse_x, int mouse_y, int *x, int *y) {
+    *x = r.x + static_cast<int>((2 * static_cast<int64_t>(mouse_x) + 1) * r.w / 1280);
+    *y = r.y + static_cast<int>((2 * static_cast<int64_t>(mouse_y) + 1) * r.h / 400);
+}
+
 void plan_axis(int source, int destination, axis_plan &plan) {
     destination = std::clamp(destination, 1, max_view_size);
     plan.size = destination;

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "colour_widening.h"
+
 struct view_rect {
     int x = 0, y = 0, w = 0, h = 0;
 };
@@ -18,6 +20,9 @@ bool inside_rect(const view_rect &r, int x, int y);
 // A window point to mouse units: x 0..639 (two a pixel column), y 0..199,
 // clamped, so the bars map to the nearest edge.
 void window_to_mouse(const view_rect &r, int x, int y, int16_t *mouse_x, int16_t *mouse_y);
+// The window pixel at the middle of where a mouse position shows: it maps
+// back to the same position whenever the picture is at least 640 x 200.
+void mouse_to_window(const view_rect &r, int mouse_x, int mouse_y, int *x, int *y);
 
 // Scaling one axis: nearest-neighbour up to the next whole multiple of the
 // source, then linear down to the destination, so every source pixel covers
@@ -37,9 +42,6 @@ struct axis_plan {
 };
 constexpr int max_view_size = 4096;
 void plan_axis(int source, int destination, axis_plan &plan);
-
-// A 6-bit colour-table component as 8 bits.
-inline uint8_t widen_component(uint8_t v) { return static_cast<uint8_t>(((v & 63) * 255 + 31) / 63); }
 
 // Draws destination columns dx0..dx1 - 1 and rows dy0..dy1 - 1 of the scaled
 // 320 x 200 frame through the colour lookup (32-bit pixels, 8 bits a

@@ -14,25 +14,15 @@
 #include <cstring>
 #include <mutex>
 
+#include "audio.h"
 #include "desktop.h"
+#include "events.h"
+#include "gamepad.h"
 #include "pc.h"
-#include "window.h"
+#include "present.h"
+#include "quiet_stderr.h"
 
-desktop *const pc_host = new desktop;
 uint32_t wake_event = 0;
-
-namespace {
-
-using steady = std::chrono::steady_clock;
-const steady::time_point program_start = steady::now();
-
-}  // namespace
-
-int64_t now_us() {
-    return std::chrono::duration_cast<std::chrono::microseconds>(steady::now() - program_start).count();
-}
-
-steady::time_point time_at(int64_t us) { return program_start + std::chrono::microseconds(us); }
 
 // On X11 the window thread waits on the display's connection and on an
 // eventfd of its own: SDL's own wake-up is a message sent round through the
@@ -62,59 +52,15 @@ void wake_window_from_signal() { poke_window(); }
 
 bool window_wakes_on_signal() { return wake_fd >= 0; }
 
-void wake_game() {
-    // Taking the lock orders this after a sleeping game's look at the input.
-    { std::lock_guard<std::mutex> hold(pc_host->lock); }
-    pc_host->game_wake.notify_all();
-}
-
-window_side *const ws = new window_side;
-
-// The libraries under SDL report every driver they try and fail on standard
-// error; the player gets one line instead.
-int hush_stderr() {
-    std::fflush(stderr);
-    int saved = dup(2), null = open("/dev/null", O_WRONLY);
-    if (null >= 0) {
-        dup2(null, 2);
-        close(null);
-    }
-    return saved;
-}
-
-void restore_stderr(int saved) {
-    if (saved < 0) return;
-    dup2(saved, 2);
-    close(saved);
-}
-
-void size_view() {
-    ws->surface = SDL_GetWindowSurface(ws->window);
-    SDL_GetWindowSize(ws->window, &ws->points_w, &ws->points_h);
-    if (!ws->surface) return;
-    ws->view = picture_rect(ws->surface->w, ws->surface->h);
-    ws->view.w = std::min(ws->view.w, max_view_size);
-    ws->view.h = std::min(ws->view.h, max_view_size);
-    plan_axis(320, ws->view.w, ws->across);
-    plan_axis(200, ws->view.h, ws->down);
-    if (ws->canvas) SDL_FreeSurface(ws->canvas);
-    ws->canvas = nullptr;
-    if (ws->surface->format->BytesPerPixel != 4)
-        ws->canvas = SDL_CreateRGBSurfaceWithFormat(0, ws->view.w, ws->view.h, 32, SDL_PIXELFORMAT_XRGB8888);
-    SDL_FillRect(ws->surface, nullptr, SDL_MapRGB(ws->surface->format, 0, 0, 0));
-    ws->redraw_all = true;
-    ws->send_all = true;
-}
-
 namespace {
 
 void close_window() {
-    if (ws->canvas) SDL_FreeSurface(ws->canvas);
-    ws->canvas = nullptr;
-    if (ws->window) SDL_DestroyWindow(ws->window);
-    ws->window = nullptr;
-    ws->surface = nullptr;
-    ws->graphics = false;
+    if (ps->canvas) SDL_FreeSurface(ps->canvas);
+    ps->canvas = nullptr;
+    if (ps->window) SDL_DestroyWindow(ps->window);
+    ps->window = nullptr;
+    ps->surface = nullptr;
+    ps->graphics = false;
 }
 
 // Carries out what the game thread asked for, if anything.
@@ -130,13 +76,13 @@ void serve_request() {
         case request_none:
             return;
         case request_graphics:
-            if (ws->report_timing)
+            if (ps->report_timing)
                 std::fprintf(stderr, "pelmorix: graphics mode asked %lld us after start\n",
                              static_cast<long long>(now_us()));
-            if (ws->window) {
-                SDL_ShowWindow(ws->window);
-                SDL_RaiseWindow(ws->window);
-                ws->graphics = true;
+            if (ps->window) {
+                SDL_ShowWindow(ps->window);
+                SDL_RaiseWindow(ps->window);
+                ps->graphics = true;
                 size_view();
                 find_pointer();
             }
@@ -164,12 +110,15 @@ void serve_request() {
 }  // namespace
 
 bool open_desktop(bool fullscreen) {
-    ws->report_timing = std::getenv("PELMORIX_TIMING") != nullptr;
+    ps->report_timing = std::getenv("PELMORIX_TIMING") != nullptr;
     // The window's own pixels, not a texture through a GPU driver: the
     // picture is small and a software GL stack costs far more than it saves.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    // The click that brings the window back to the front is a click, as in
+    // the desktop's other programs; SDL would drop it.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     const char *display = std::getenv("DISPLAY");
     const char *asked = std::getenv("SDL_VIDEODRIVER");
     int saved = asked ? -1 : hush_stderr();
@@ -186,28 +135,34 @@ bool open_desktop(bool fullscreen) {
         SDL_Quit();
         return false;
     }
-    if (ws->report_timing)
+    if (ps->report_timing)
         std::fprintf(stderr, "pelmorix: display open %lld us after start\n", static_cast<long long>(now_us()));
     wake_event = SDL_RegisterEvents(1);
+    saved = asked ? -1 : hush_stderr();
+    open_gamepads();
+    restore_stderr(saved);
     SDL_StopTextInput();
     int w = 960, h = 720;
     SDL_DisplayMode mode;
     if (SDL_GetDesktopDisplayMode(0, &mode) == 0) first_window_size(mode.w, mode.h, &w, &h);
-    Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-    ws->window = SDL_CreateWindow("Pelmorix", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
-    if (!ws->window) {
+    // Drawn in the screen's own pixels on a scaled desktop (the surface is
+    // as many pixels as the window has), so the picture stays sharp.
+    Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
+                   (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    ps->window = SDL_CreateWindow("Pelmorix", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+    if (!ps->window) {
         std::fprintf(stderr, "pelmorix: cannot open a window (%s)\n", SDL_GetError());
         SDL_Quit();
         return false;
     }
-    SDL_SetWindowMinimumSize(ws->window, 320, 240);
+    SDL_SetWindowMinimumSize(ps->window, 320, 240);
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
-    if (SDL_GetWindowWMInfo(ws->window, &info) && info.subsystem == SDL_SYSWM_X11) {
+    if (SDL_GetWindowWMInfo(ps->window, &info) && info.subsystem == SDL_SYSWM_X11) {
         wake_fd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
         if (wake_fd >= 0) display_fd = ConnectionNumber(info.info.x11.display);
     }
-    if (ws->report_timing)
+    if (ps->report_timing)
         std::fprintf(stderr, "pelmorix: window made %lld us after start\n", static_cast<long long>(now_us()));
     return true;
 }
@@ -220,10 +175,11 @@ namespace {
 void wait_for_display(int timeout) {
     SDL_PumpEvents();
     if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return;
-    pollfd fds[2] = {{display_fd, POLLIN, 0}, {wake_fd, POLLIN, 0}};
-    poll(fds, 2, timeout);
+    pollfd fds[3] = {{display_fd, POLLIN, 0}, {wake_fd, POLLIN, 0}, {gamepad_watch_fd(), POLLIN, 0}};
+    poll(fds, fds[2].fd >= 0 ? 3 : 2, timeout);
     uint64_t count;
     if (fds[1].revents & POLLIN) (void)!read(wake_fd, &count, sizeof count);
+    if (fds[2].fd >= 0 && (fds[2].revents & POLLIN)) gamepad_watch_fired(now_us());
 }
 
 }  // namespace
@@ -232,10 +188,12 @@ void run_window_thread() {
     bool quit_passed_on = false;
     for (;;) {
         int timeout = -1;
-        if (ws->pointer_moved) {
-            int64_t wait = ws->pointer_due - now_us();
+        if (ps->pointer_moved) {
+            int64_t wait = ps->pointer_due - now_us();
             timeout = wait > 0 ? static_cast<int>((wait + 999) / 1000) : 0;
         }
+        int pads = gamepad_wait_ms(now_us());
+        if (pads >= 0) timeout = timeout < 0 ? pads : std::min(timeout, pads);
         SDL_Event e;
         if (display_fd >= 0) {
             wait_for_display(timeout);
@@ -250,8 +208,9 @@ void run_window_thread() {
             quit_passed_on = true;
             wake_game();
         }
+        repeat_gamepads();
         serve_request();
         present_if_due();
-        if (ws->presented_once && !ws->audio_tried) open_audio();
+        if (ps->presented_once) open_audio();
     }
 }

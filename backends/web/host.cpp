@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "colour_widening.h"
 #include "host.h"
 #include "pc.h"
 #include "platform/files.h"
@@ -25,6 +26,7 @@ EM_ASYNC_JS(void, web_yield, (), { await pelmorix.yieldNow(); });
 EM_ASYNC_JS(void, web_wait_until, (double at_ms), { await pelmorix.waitUntil(at_ms); });
 EM_ASYNC_JS(void, web_wait_input, (double until_ms), { await pelmorix.waitInput(until_ms); });
 EM_JS(void, web_set_arrow, (const uint8_t *arrow), { pelmorix.setArrow(arrow); });
+EM_JS(void, web_set_levels, (const uint8_t *levels), { pelmorix.setLevels(levels); });
 EM_JS(void, web_present, (const uint8_t *pixels, const uint8_t *colours, int mask, int pointer),
       { pelmorix.present(pixels, colours, mask, pointer); });
 EM_JS(void, web_tone, (double at_ms, int hz), { pelmorix.tone(at_ms, hz); });
@@ -126,6 +128,14 @@ void hand_over_arrow() {
     web_set_arrow(arrow);
 }
 
+// The 64 brightness levels of a colour component as the page's 8 bits,
+// widened as every host widens them.
+void hand_over_levels() {
+    uint8_t levels[64];
+    for (int v = 0; v < 64; ++v) levels[v] = widen_component(static_cast<uint8_t>(v));
+    web_set_levels(levels);
+}
+
 }  // namespace
 
 int main() {
@@ -143,6 +153,7 @@ int main() {
     config.longest_idle_us = 1000000;
     pc_start(config);
     hand_over_arrow();
+    hand_over_levels();
     run_game();
 }
 

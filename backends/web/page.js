@@ -112,6 +112,7 @@ var pelmorix = (function () {
   var arrowShown = false;   // the driver's pointer shows in that frame
   var arrow = null;         // 16 x 16 colour indices, 255 where the frame shows through
   var rgba = new Uint32Array(256);
+  var levels = null;        // a six-bit component's 8-bit brightness, from the PC
   var framePending = false;
   var firstFrameAt = null, firstPictureAt = null;  // ms after the navigation began
   // What the canvas holds: the frame without the arrow, its colours, and
@@ -126,6 +127,7 @@ var pelmorix = (function () {
   canvas.style.cursor = 'none';
 
   P.setArrow = function (at) { arrow = HEAPU8.slice(at, at + 256); };
+  P.setLevels = function (at) { levels = HEAPU8.slice(at, at + 64); };
 
   // A frame that differs from the last one: kept, and drawn at the next
   // animation frame, so a frame that changes several times in one costs one
@@ -163,9 +165,9 @@ var pelmorix = (function () {
     if (mask !== drawnMask || !sameColours()) {
       for (i = 0; i < 256; i++) {
         var c = 3 * (i & mask);
-        var r = ((colours[c] & 63) * 255 + 31) / 63 | 0;
-        var g = ((colours[c + 1] & 63) * 255 + 31) / 63 | 0;
-        var b = ((colours[c + 2] & 63) * 255 + 31) / 63 | 0;
+        var r = levels[colours[c] & 63];
+        var g = levels[colours[c + 1] & 63];
+        var b = levels[colours[c + 2] & 63];
         rgba[i] = (0xff000000 | (b << 16) | (g << 8) | r) >>> 0;
       }
       drawnColours.set(colours);

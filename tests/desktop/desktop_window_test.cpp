@@ -80,12 +80,7 @@ TEST(DesktopWindow, EscapeOnABoardEndsTheGame) {
     game_in_menu game;
     ASSERT_NO_FATAL_FAILURE(start_in_first_menu(game));
     auto &[dir, window, pid, shot] = game;
-    click_picture(window, shot, 67, 47);  // the pattern family
-    std::this_thread::sleep_for(1500ms);
-    click_picture(window, shot, 72, 34);  // its first kind: the score table
-    std::this_thread::sleep_for(1500ms);
-    click_picture(window, shot, 160, 100);  // past the table: the board
-    std::this_thread::sleep_for(1500ms);
+    open_first_board(window, shot);
     ASSERT_EQ(std::system(("xdotool windowfocus --sync " + window + " key Escape").c_str()), 0);
     EXPECT_EQ(wait_for_exit(pid, 20s), 0) << file_text(dir + "/stderr.txt");
     EXPECT_EQ(size_of(dir + "/pelmorix.dat"), 2192u);

@@ -77,6 +77,26 @@ TEST(DesktopView, MouseFollowsThePictureAtEverySize) {
     }
 }
 
+// Where the host pointer is put back after the window changed (full screen
+// and back): the same mouse position, at every size the picture is 640 wide
+// or more, bars on either side or none.
+TEST(DesktopView, APointerPutAtAMousePositionReadsItBack) {
+    const int sizes[][2] = {{960, 720}, {1920, 1080}, {1280, 1024}, {853, 1000}, {2560, 1440}};
+    for (const auto &size : sizes) {
+        view_rect r = picture_rect(size[0], size[1]);
+        for (int mx = 0; mx < 640; ++mx)
+            for (int my = 0; my < 200; my += 7) {
+                int wx, wy;
+                mouse_to_window(r, mx, my, &wx, &wy);
+                ASSERT_TRUE(inside_rect(r, wx, wy));
+                int16_t x, y;
+                window_to_mouse(r, wx, wy, &x, &y);
+                ASSERT_EQ(x, mx) << size[0] << "x" << size[1];
+                ASSERT_EQ(y, my) << size[0] << "x" << size[1];
+            }
+    }
+}
+
 // Nearest-neighbour alone would give some rows 3 window rows and others 4 at
 // 720; the blend gives every row the same share.
 TEST(DesktopView, EverySourceRowGetsTheSameShare) {

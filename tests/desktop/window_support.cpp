@@ -41,23 +41,32 @@ std::string fresh_dir() {
     return dir.string();
 }
 
-pid_t start_game(const std::string &dir, bool with_display, const std::vector<std::string> &args) {
+pid_t start_program(const char *program, const std::string &dir, bool with_display, int input_fd,
+                    const std::vector<std::string> &args) {
     std::fflush(nullptr);
     pid_t pid = fork();
     if (pid == 0) {
         if (!with_display) unsetenv("DISPLAY");
+        if (input_fd >= 0) {
+            dup2(input_fd, 0);
+            close(input_fd);
+        }
         if (chdir(dir.c_str()) != 0) _exit(126);
         int out = open("stdout.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
         int err = open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
         dup2(out, 1);
         dup2(err, 2);
-        std::vector<char *> argv{const_cast<char *>(PELMORIX_DESKTOP)};
+        std::vector<char *> argv{const_cast<char *>(program)};
         for (const std::string &a : args) argv.push_back(const_cast<char *>(a.c_str()));
         argv.push_back(nullptr);
-        execv(PELMORIX_DESKTOP, argv.data());
+        execv(program, argv.data());
         _exit(127);
     }
     return pid;
+}
+
+pid_t start_game(const std::string &dir, bool with_display, const std::vector<std::string> &args) {
+    return start_program(PELMORIX_DESKTOP, dir, with_display, -1, args);
 }
 
 // The exit status, or -1 when the game was still running after the time.
@@ -177,6 +186,15 @@ void click_picture(const std::string &window, const window_shot &shot, int px, i
     ASSERT_EQ(std::system(move.c_str()), 0);
     std::this_thread::sleep_for(100ms);
     ASSERT_EQ(std::system("xdotool click 1"), 0);
+}
+
+void open_first_board(const std::string &window, const window_shot &shot) {
+    click_picture(window, shot, 67, 47);  // the pattern family
+    std::this_thread::sleep_for(1500ms);
+    click_picture(window, shot, 72, 34);  // its first kind: the score table
+    std::this_thread::sleep_for(1500ms);
+    click_picture(window, shot, 160, 100);  // past the table: the board
+    std::this_thread::sleep_for(1500ms);
 }
 
 uintmax_t size_of(const std::string &path) {

@@ -19,6 +19,9 @@ bool have_tools();
 std::string fresh_dir();
 // Starts the desktop game in dir, standard output and error to its files.
 pid_t start_game(const std::string &dir, bool with_display = true, const std::vector<std::string> &args = {});
+// The same for another build of it, standard input from input_fd (-1: kept).
+pid_t start_program(const char *program, const std::string &dir, bool with_display, int input_fd,
+                    const std::vector<std::string> &args);
 // The exit status, or -1 when the game was still running after the time.
 int wait_for_exit(pid_t pid, std::chrono::seconds limit);
 std::string find_window(pid_t pid);
@@ -41,6 +44,9 @@ int mismatches(const window_shot &shot, const expected_picture &p);
 // Black everywhere outside the picture's rectangle.
 bool bars_black(const window_shot &shot);
 void click_picture(const std::string &window, const window_shot &shot, int px, int py);
+// From the first menu to the first board of the pattern family, past its
+// score table.
+void open_first_board(const std::string &window, const window_shot &shot);
 uintmax_t size_of(const std::string &path);
 std::string file_text(const std::string &path);
 // Takes shots until the window shows the picture at the given width (any

@@ -16,16 +16,26 @@ struct late_host {
     int64_t now = 0;
     int64_t late_us = 0;  // how long after its time every wait returns
     std::vector<std::pair<int64_t, int>> tones;
+    bool key_at_next_poll = false;  // a key comes in with the next poll
+    uint64_t slept_serial = 0;      // what the last sleep was told
+    int sleeps = 0;
 } host;
 
 }  // namespace
 
 int64_t host_now_us() { return host.now; }
-void host_poll() { host.now += 1; }
+void host_poll() {
+    host.now += 1;
+    if (host.key_at_next_poll) pc_key('a');
+    host.key_at_next_poll = false;
+}
 void host_wait_until(int64_t us) {
     if (us > host.now) host.now = us + host.late_us;
 }
-void host_sleep_until(int64_t, uint64_t) {}
+void host_sleep_until(int64_t, uint64_t serial) {
+    host.slept_serial = serial;
+    ++host.sleeps;
+}
 void host_present(const uint8_t *, const uint8_t *, uint8_t, bool) {}
 void host_tone(int64_t at_us, int hz) { host.tones.push_back({at_us, hz}); }
 void host_mode(int) {}
@@ -74,6 +84,22 @@ TEST(ToneTimeline, AToneLongAfterAWaitIsStampedWhenItHappens) {
     tone_on(300);
     ASSERT_EQ(host.tones.size(), 1u);
     EXPECT_EQ(host.tones[0].first, host.now);
+}
+
+// A key the host takes in at the start of a look at the clock, in a loop
+// that may sleep: the sleep is told of input the game has not seen, so the
+// host wakes at once instead of at the clock's next second.
+TEST(IdleSleep, InputThatCameWithALookAtTheClockWakesTheSleep) {
+    pc_start(pc_config{});
+    host = late_host{1000000, 0, {}};
+    for (int i = 0; i < 4; ++i) key_ready(), clock_seconds();
+    ASSERT_GT(host.sleeps, 0);
+    host.key_at_next_poll = true;
+    int before = host.sleeps;
+    clock_seconds();
+    ASSERT_EQ(host.sleeps, before + 1);
+    EXPECT_NE(host.slept_serial, pc_input_serial());
+    EXPECT_EQ(key_ready(), 1);
 }
 
 }  // namespace

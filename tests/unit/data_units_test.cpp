@@ -34,32 +34,49 @@ std::vector<std::array<int, 3>> tint_sweep() {
     return tints;
 }
 
-// Sprite pixels seen through a tint: the lit ones counted by green level
-// (the tint reads only that), the dark ones by their fixed brightness.
+// Sprite pixels seen through a tint: the ones that take it counted by
+// green level (the tint reads only that), the other dark ones by their
+// fixed brightness.
 struct seen_pixels {
-    std::array<int, 64> lit_greens{};
+    std::array<int, 64> lit_greens{}, dark_greens{};
     int lit = 0, dark = 0;
     double dark_sum = 0;
 };
 
+bool takes_tint(int entry) { return entry >= 16 && entry <= 127; }
+
 void add_pixel(const loaded_picture &p, int u, int v, seen_pixels &seen) {
     int a = p.at(u, v), b = p.at(u + 40, v);
     if (a) seen.lit_greens[p.palette[3 * a + 1]]++, seen.lit++;
-    if (b) seen.dark_sum += perceived(p.palette[3 * b], p.palette[3 * b + 1], p.palette[3 * b + 2]), seen.dark++;
+    if (!b) return;
+    seen.dark++;
+    if (takes_tint(b))
+        seen.dark_greens[p.palette[3 * b + 1]]++;
+    else
+        seen.dark_sum += perceived(p.palette[3 * b], p.palette[3 * b + 1], p.palette[3 * b + 2]);
 }
 
-double lit_mean(const seen_pixels &seen, const std::array<int, 3> &tint) {
+double tinted_sum(const std::array<int, 64> &greens, const std::array<int, 3> &tint) {
     double sum = 0;
     for (int g = 0; g < 64; g++)
-        if (seen.lit_greens[g])
-            sum += seen.lit_greens[g] * perceived(g * tint[0] / 256, g * tint[1] / 256, g * tint[2] / 256);
-    return sum / seen.lit;
+        if (greens[g]) sum += greens[g] * perceived(g * tint[0] / 256, g * tint[1] / 256, g * tint[2] / 256);
+    return sum;
 }
 
-// The darkest the lit pixels come out over the whole sweep.
-double darkest_lit_mean(const seen_pixels &seen) {
-    double worst = 1e9;
-    for (const auto &tint : tint_sweep()) worst = std::min(worst, lit_mean(seen, tint));
+struct contrast {
+    double ratio = 1e9;            // the lowest lit / dark over every tint
+    double lit = 1e9, dark = 1e9;  // the darkest each comes out
+};
+
+contrast worst_contrast(const seen_pixels &seen) {
+    contrast worst;
+    for (const auto &tint : tint_sweep()) {
+        double lit = tinted_sum(seen.lit_greens, tint) / seen.lit;
+        double dark = (seen.dark_sum + tinted_sum(seen.dark_greens, tint)) / seen.dark;
+        worst.ratio = std::min(worst.ratio, lit / dark);
+        worst.lit = std::min(worst.lit, lit);
+        worst.dark = std::min(worst.dark, dark);
+    }
     return worst;
 }
 
@@ -96,28 +113,38 @@ pile stamp_pile(const loaded_picture &p, int u) {
     return out;
 }
 
-TEST(DataUnits, LitSpritesUseTheTintedEntriesAndDarkSpritesTheOthers) {
+TEST(DataUnits, LitSpritesTakeTheTintAndDarkOnesOnlyAtTheirOutline) {
     for (int u = 0; u < unit_count; u++) {
         SCOPED_TRACE(unit_name(u));
         auto p = load_data_picture(unit_name(u));
         ASSERT_EQ(p.result, picture_ok);
-        int lit = 0, dark = 0, same_shape = 0;
+        int lit = 0, dark = 0, same_shape = 0, outline = 0;
         for (int y = 0; y < 40; y++)
             for (int x = 0; x < 40; x++) {
                 int a = p.at(x, y), b = p.at(x + 40, y);
                 if (a) {
                     lit++;
-                    EXPECT_TRUE(a >= 16 && a <= 127) << "lit colour " << a;
+                    EXPECT_TRUE(takes_tint(a)) << "lit colour " << a;
                 }
                 if (b) {
                     dark++;
-                    EXPECT_FALSE(b >= 16 && b <= 127) << "dark colour " << b << " would take the tint";
+                    bool edge =
+                        x == 0 || y == 0 || !p.at(x - 1, y) || !p.at(x + 1, y) || !p.at(x, y - 1) || !p.at(x, y + 1);
+                    if (takes_tint(b)) {
+                        outline++;
+                        EXPECT_TRUE(edge) << "dark colour " << b << " takes the tint inside the cell";
+                        // Whatever the hue, as far below the lit pixel as the grey.
+                        if (a) {
+                            EXPECT_LE(3 * p.palette[3 * b + 1], 2 * p.palette[3 * a + 1]) << x << ", " << y;
+                        }
+                    }
                 }
                 same_shape += (a != 0) == (b != 0);
             }
         EXPECT_GE(lit, 60);
         EXPECT_GE(dark, 60);
         EXPECT_EQ(same_shape, 1600) << "lit and dark sprites outline the same cell";
+        EXPECT_GE(outline, 20) << "the dark cell's outline";
         // The tint reads the green level: the lit colours must carry it.
         for (int i = 16; i <= 127; i++) EXPECT_EQ(p.palette[3 * i], p.palette[3 * i + 1]);
         // The counters are lettered over the board in 1, 2 and 15.
@@ -132,20 +159,22 @@ TEST(DataUnits, LitCellsOutshineDarkOnesUnderEveryTint) {
         auto p = load_data_picture(unit_name(u));
         ASSERT_EQ(p.result, picture_ok);
         seen_pixels seen;
-        int dull = 0;
+        int dull = 0, grey = 0;
         for (int v = 0; v < 40; v++)
             for (int w = 0; w < 40; w++) {
                 add_pixel(p, w, v, seen);
                 int b = p.at(w + 40, v);
                 const uint8_t *c = &p.palette[3 * b];
-                if (b) dull += std::max({c[0], c[1], c[2]}) - std::min({c[0], c[1], c[2]}) <= 4;
+                if (!b || takes_tint(b)) continue;
+                grey++;
+                dull += std::max({c[0], c[1], c[2]}) - std::min({c[0], c[1], c[2]}) <= 4;
             }
         ASSERT_GT(seen.dark, 0);
-        double dark = seen.dark_sum / seen.dark, lit = darkest_lit_mean(seen);
-        EXPECT_GE(lit, 1.5 * dark) << "lit " << lit << " against dark " << dark;
-        // Off, not gone: a dim grey that still stands out from the black.
-        EXPECT_GE(dark, 12.0);
-        EXPECT_EQ(dull, seen.dark) << "dark colours carry no hue of their own";
+        contrast worst = worst_contrast(seen);
+        EXPECT_GE(worst.ratio, 1.5) << "lit " << worst.lit << ", dark " << worst.dark;
+        // Off, not gone: dim, but it still stands out from the black.
+        EXPECT_GE(worst.dark, 12.0);
+        EXPECT_EQ(dull, grey) << "the dark face carries no hue of its own";
     }
 }
 
@@ -161,8 +190,8 @@ TEST(DataUnits, TheSliversOfCoveredCellsStillReadLitOrDark) {
             if (pl.id[at])
                 add_pixel(p, pl.sprite_at[at] % 320, pl.sprite_at[at] / 320, cells[static_cast<size_t>(pl.id[at])]);
         for (size_t c = 1; c < cells.size(); c++) {
-            double dark = cells[c].dark_sum / cells[c].dark, lit = darkest_lit_mean(cells[c]);
-            EXPECT_GE(lit, 1.5 * dark) << "cell " << c << ": lit " << lit << " against dark " << dark;
+            contrast worst = worst_contrast(cells[c]);
+            EXPECT_GE(worst.ratio, 1.5) << "cell " << c << ": lit " << worst.lit << ", dark " << worst.dark;
         }
     }
 }

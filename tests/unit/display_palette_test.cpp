@@ -13,8 +13,10 @@ namespace {
 
 int component(int entry, int c = 0) { return vpc_colour_table()[3 * entry + c]; }
 
-void start_pc(std::vector<vpc_event> events = {}) {
-    vpc_start(vpc_options{}, std::move(events));
+void start_pc(std::vector<vpc_event> events = {}, bool step_every_poll = false) {
+    vpc_options options;
+    options.step_every_poll = step_every_poll;
+    vpc_start(options, std::move(events));
     mouse_present = 1;
     mouse_reset();
 }
@@ -94,7 +96,9 @@ TEST(Retrace, WaitsReturnAtTheEdges) {
 // looked for after a frame or more of it begins at once, and the frames run
 // on at 70 Hz from there. A shorter rest keeps the schedule.
 TEST(Retrace, ADisplayThatRestedBeginsItsNextRetraceAtOnce) {
-    start_pc();
+    // The test's loops read the virtual clock, which the game never does:
+    // the clock must step with every poll, or a wait skips past their end.
+    start_pc({}, true);
     auto near = [](int64_t a, int64_t b) { return a - b <= 40 && b - a <= 40; };
     auto wait_for_player = [](int64_t us) {
         for (int64_t until = vpc_now_us() + us; vpc_now_us() < until;) mouse_buttons();

@@ -168,21 +168,35 @@ look_place place_of(int unit) {
 // So the lit look keeps to the upper greens, edges included, and the dark
 // look is a dim grey with only a trace of the shading: every lit cell, and
 // every sliver of one at the back of a pile, stays well brighter than a
-// dark one under any hue, yet a dark cell still shows on the black.
+// dark one under any hue. The dark look's outline alone takes the tint, at
+// a fixed share of the lit pixel's green: it reads as the board's colour
+// turned down, so a dark cell shows on the black under every hue, and stays
+// as far below the lit cell as the grey does.
 constexpr double lit_floor = 0.68;  // the lit look's darkest green, of 63
 constexpr rgb dark_low = {2, 2, 3}, dark_high = {7, 7, 8};
+constexpr int rim_part = 16;  // the outline's green, in tenths of the lit green's
+
+int lit_green(int entry) { return static_cast<int>(std::lround((entry - lit_first) * 63.0 / (lit_count - 1))); }
+
+// The tinted entry whose green is the largest not above g.
+uint8_t lit_entry_at_most(int g) {
+    int i = g * (lit_count - 1) / 63;
+    while (i > 0 && lit_green(lit_first + i) > g) --i;
+    return static_cast<uint8_t>(lit_first + i);
+}
 
 void make_unit_picture(int unit, picture &pic) {
     clear_picture(pic);
     set_colour(pic, 1, {46, 46, 46});  // the counters stay light on the board
     for (int i = 0; i < lit_count; i++) {
-        int g = static_cast<int>(std::lround(i * 63.0 / (lit_count - 1)));
+        int g = lit_green(lit_first + i);
         set_colour(pic, lit_first + i, {g, g, g});
     }
     set_ramp(pic, dark_first, dark_count, dark_low, dark_high);
 
     look_place at = place_of(unit);
     const int samples = 4;
+    double shade[sprite_size][sprite_size];
     for (int y = 0; y < sprite_size; y++)
         for (int x = 0; x < sprite_size; x++) {
             int hits = 0;
@@ -193,13 +207,23 @@ void make_unit_picture(int unit, picture &pic) {
                     double v = trace(unit, px / at.radius, -py / at.radius);
                     if (v >= 0) hits++, sum += v;
                 }
-            if (hits * 2 < samples * samples) continue;
-            double v = sum / hits;
+            shade[y][x] = hits * 2 < samples * samples ? -1 : sum / hits;
+        }
+    auto inside = [&](int x, int y) {
+        return x >= 0 && y >= 0 && x < sprite_size && y < sprite_size && shade[y][x] >= 0;
+    };
+    for (int y = 0; y < sprite_size; y++)
+        for (int x = 0; x < sprite_size; x++) {
+            double v = shade[y][x];
+            if (v < 0) continue;
             double lit = lit_floor + (1 - lit_floor) * v;
-            pic.pixels[y * picture_w + x] = static_cast<uint8_t>(lit_first + std::lround(lit * (lit_count - 1)));
+            auto lit_entry = static_cast<uint8_t>(lit_first + std::lround(lit * (lit_count - 1)));
+            pic.pixels[y * picture_w + x] = lit_entry;
+            bool rim = !inside(x - 1, y) || !inside(x + 1, y) || !inside(x, y - 1) || !inside(x, y + 1);
             double dark = 0.2 + 0.8 * v;
             pic.pixels[y * picture_w + x + sprite_size] =
-                static_cast<uint8_t>(dark_first + std::lround(dark * (dark_count - 1)));
+                rim ? lit_entry_at_most(lit_green(lit_entry) * 10 / rim_part)
+                    : static_cast<uint8_t>(dark_first + std::lround(dark * (dark_count - 1)));
         }
 }
 

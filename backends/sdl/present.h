@@ -1,6 +1,7 @@
-// The window thread's state, shared by its files: the window and its view,
-// the picture as last presented, the host pointer, the audio device and the
-// timing counters.
+// Presenting, on the window thread: the window's view of the picture, the
+// frame as last presented, the pointer's redraw and the timing counters.
+// The window (window.cpp) and its events (events.cpp) use it; it calls
+// neither.
 #pragma once
 
 #include <SDL.h>
@@ -9,7 +10,7 @@
 
 #include "picture_view.h"
 
-struct window_side {
+struct picture_side {
     SDL_Window *window = nullptr;
     bool graphics = false;
     SDL_Surface *surface = nullptr;
@@ -36,9 +37,7 @@ struct window_side {
     int64_t pointer_due = 0;
     bool cursor_hidden = false;
 
-    bool audio_tried = false;
     bool report_timing = false;
-    bool fullscreen = false;
     bool presented_once = false;
     int64_t presents[2] = {}, present_us[2] = {}, longest_present_us = 0;  // [0] partial, [1] whole
     // Whole presents by their cost in steps of 10 us (the last holds the rest):
@@ -46,25 +45,9 @@ struct window_side {
     uint32_t whole_costs[1000] = {};
 };
 
-extern window_side *const ws;
+extern picture_side *const ps;
 
-// window.cpp
+// Fits the view to the window's surface after it showed or changed size.
 void size_view();
-// Standard error to /dev/null and back: the libraries under SDL report every
-// driver they try and fail.
-int hush_stderr();
-void restore_stderr(int saved);
-
-// events.cpp
-void handle(const SDL_Event &e);
-void find_pointer();
-
-// present.cpp
 void present_if_due();
 void report_presents();
-
-// audio.cpp
-// Opens the sound device once the first picture is out (its keeper thread
-// rests and reopens it from then on), and closes it at the end.
-void open_audio();
-void close_audio();

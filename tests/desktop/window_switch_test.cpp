@@ -1,0 +1,141 @@
+// The window among others, in an X server of its own with a window manager:
+// switching full screen and back keeps the host pointer on the same spot of
+// the picture, a click that brings the window back to the front acts, and
+// a pad's direction held while the window loses the focus stops repeating.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "own_display.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+struct window_place {
+    int x = 0, y = 0, w = 0, h = 0;
+};
+
+window_place place_of(const std::string &window) {
+    window_place p;
+    std::istringstream info(command_output("xwininfo -id " + window));
+    for (std::string line; std::getline(info, line);) {
+        auto value = [&](const char *name, int &to) {
+            if (line.find(name) != std::string::npos) to = std::stoi(line.substr(line.find(':') + 1));
+        };
+        value("Absolute upper-left X", p.x);
+        value("Absolute upper-left Y", p.y);
+        value("Width", p.w);
+        value("Height", p.h);
+    }
+    return p;
+}
+
+bool wait_for_width(const std::string &window, int width) {
+    for (int i = 0; i < 100; ++i) {
+        if (place_of(window).w == width) return true;
+        std::this_thread::sleep_for(50ms);
+    }
+    return false;
+}
+
+// The picture pixel under the host pointer.
+void pointer_on_picture(const std::string &window, int *px, int *py) {
+    window_place p = place_of(window);
+    int x = 0, y = 0;
+    std::string all = command_output("xdotool getmouselocation --shell");
+    std::sscanf(all.c_str(), "X=%d\nY=%d", &x, &y);
+    view_rect r = picture_rect(p.w, p.h);
+    *px = (x - p.x - r.x) * 320 / r.w;
+    *py = (y - p.y - r.y) * 200 / r.h;
+}
+
+TEST_F(WindowAmongOthers, FullScreenAndBackKeepThePointerOnItsSpotOfThePicture) {
+    ASSERT_NO_FATAL_FAILURE(start_in_menu());
+    int screen_w = 0, screen_h = 0;
+    std::istringstream(command_output("xdotool getdisplaygeometry")) >> screen_w >> screen_h;
+    window_place first = place_of(window);
+    ASSERT_LT(first.w, screen_w);
+    // Near a corner, where the desktop's position of the pointer and the
+    // picture's part ways most.
+    const int spots[][2] = {{290, 30}, {20, 180}};
+    for (const auto &spot : spots) {
+        view_rect r = picture_rect(first.w, first.h);
+        std::string move = "xdotool mousemove --window " + window + " " +
+                           std::to_string(r.x + (2 * spot[0] + 1) * r.w / 640) + " " +
+                           std::to_string(r.y + (2 * spot[1] + 1) * r.h / 400);
+        ASSERT_EQ(std::system(move.c_str()), 0);
+        std::this_thread::sleep_for(300ms);
+        ASSERT_EQ(std::system(("xdotool windowfocus --sync " + window + " key F11").c_str()), 0);
+        ASSERT_TRUE(wait_for_width(window, screen_w)) << "no full screen";
+        std::this_thread::sleep_for(500ms);
+        int px, py;
+        pointer_on_picture(window, &px, &py);
+        EXPECT_NEAR(px, spot[0], 1) << "entering full screen";
+        EXPECT_NEAR(py, spot[1], 1) << "entering full screen";
+        ASSERT_EQ(std::system("xdotool key F11"), 0);
+        ASSERT_TRUE(wait_for_width(window, first.w)) << "full screen did not end";
+        std::this_thread::sleep_for(500ms);
+        pointer_on_picture(window, &px, &py);
+        EXPECT_NEAR(px, spot[0], 1) << "leaving full screen";
+        EXPECT_NEAR(py, spot[1], 1) << "leaving full screen";
+    }
+}
+
+int lines_with(const std::string &text, const std::string &what) {
+    int count = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++count;
+    return count;
+}
+
+// Another program's window, which can take the focus.
+std::string open_other_window(pid_t &other) {
+    other = spawn({"xmessage", "-geometry", "300x100+0+0", "another program"});
+    std::string found;
+    for (int i = 0; i < 50 && found.empty(); ++i) {
+        found = command_output("xdotool search --class Xmessage");
+        std::this_thread::sleep_for(100ms);
+    }
+    return found.substr(0, found.find('\n'));
+}
+
+TEST_F(WindowAmongOthers, AClickThatBringsTheWindowBackToTheFrontActs) {
+    if (std::system("command -v xmessage >/dev/null") != 0) GTEST_SKIP() << "needs xmessage";
+    std::string xmessage = open_other_window(other);
+    ASSERT_FALSE(xmessage.empty());
+    ASSERT_NO_FATAL_FAILURE(start_in_menu());
+    open_first_board(window, shot);
+    for (int round = 0; round < 3; ++round) {
+        ASSERT_EQ(std::system(("xdotool windowactivate --sync " + xmessage).c_str()), 0);
+        std::this_thread::sleep_for(300ms);
+        int before = lines_with(file_text(dir + "/record.txt"), "down left");
+        click_picture(window, shot, 160, 100);  // a cell of the board
+        std::this_thread::sleep_for(800ms);
+        EXPECT_EQ(lines_with(file_text(dir + "/record.txt"), "down left"), before + 1) << "round " << round;
+    }
+}
+
+TEST_F(WindowAmongOthers, APadDirectionHeldAsTheFocusGoesStopsRepeating) {
+    if (std::system("command -v xmessage >/dev/null") != 0) GTEST_SKIP() << "needs xmessage";
+    std::string xmessage = open_other_window(other);
+    ASSERT_FALSE(xmessage.empty());
+    ASSERT_NO_FATAL_FAILURE(start_in_menu(true));
+    ASSERT_EQ(std::system(("xdotool windowactivate --sync " + window).c_str()), 0);
+    step(pad, "attach", 500ms);
+    step(pad, "button dpleft 1", 200ms);
+    ASSERT_EQ(std::system(("xdotool windowactivate --sync " + xmessage).c_str()), 0);
+    std::this_thread::sleep_for(1000ms);
+    step(pad, "button dpleft 0", 300ms);
+    EXPECT_EQ(keys_named(recorded_keys(dir + "/record.txt"), "0 75").size(), 1u) << file_text(dir + "/record.txt");
+}
+
+}  // namespace
