@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "host_files.h"
 #include "shell/startup.h"
 #include "virtual_pc.h"
 
@@ -14,7 +15,7 @@ namespace {
 
 const char usage[] =
     "usage: pelmorix-headless [--script FILE] [--clock SECONDS] [--shots DIR] [--trace FILE]\n"
-    "                         [--limit MS] [--no-mouse] [--record FILE] [--step]\n"
+    "                         [--limit MS] [--no-mouse] [--record FILE] [--step] [--version]\n"
     "\n"
     "Runs the game in the current directory against a virtual PC.\n"
     "\n"
@@ -40,6 +41,7 @@ const char usage[] =
     "  --record FILE    writes the session as the game saw it, as a script\n"
     "  --step           moves the clock poll by poll while the game waits, too:\n"
     "                   the same run, only slower\n"
+    "  --version        show the version and end\n"
     "\n"
     "Virtual time starts at 0. wait_ms advances it by exactly its argument; every\n"
     "other call a busy loop makes (buttons, position, key ready, retrace bit, clock)\n"
@@ -80,8 +82,8 @@ bool read_script(const char *path, std::string &text, std::string &error) {
     return true;
 }
 
-[[noreturn]] void bad_usage(const char *message) {
-    std::fprintf(stderr, "pelmorix-headless: %s\n%s", message, usage);
+[[noreturn]] void bad_usage(const std::string &message) {
+    std::fprintf(stderr, "pelmorix-headless: %s (try pelmorix-headless --help)\n", message.c_str());
     std::exit(2);
 }
 
@@ -101,12 +103,15 @@ int main(int argc, char **argv) {
     for (int i = 1; i < argc; ++i) {
         const char *arg = argv[i];
         auto value = [&]() -> const char * {
-            if (i + 1 >= argc) bad_usage("missing value");
+            if (i + 1 >= argc) bad_usage(std::string("option ") + arg + " needs a value");
             return argv[++i];
         };
         long long number = 0;
         if (!std::strcmp(arg, "--help") || !std::strcmp(arg, "-h")) {
             std::fputs(usage, stdout);
+            return 0;
+        } else if (!std::strcmp(arg, "--version")) {
+            std::fputs("pelmorix-headless " PELMORIX_VERSION "\n", stdout);
             return 0;
         } else if (!std::strcmp(arg, "--script")) {
             const char *path = value();
@@ -136,7 +141,7 @@ int main(int argc, char **argv) {
         } else if (!std::strcmp(arg, "--step")) {
             options.step_every_poll = true;
         } else {
-            bad_usage("unknown option");
+            bad_usage(std::string(arg[0] == '-' ? "unknown option " : "unexpected argument ") + arg);
         }
     }
     // A missing shots folder is made now, not found missing at every shot.
@@ -147,6 +152,9 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "pelmorix-headless: cannot make the shots folder %s\n", options.shots_dir.c_str());
         return 2;
     }
+    // The data files are read in the current folder: a missing one names it.
+    std::filesystem::path here = std::filesystem::current_path(code);
+    if (!code) host_data_places = "Looked in the current folder (" + here.string() + ")";
     // The runner keeps no trace it does not write: a long session's would grow.
     options.keep_trace = false;
     if (!vpc_start_script(options, std::move(script))) return 2;

@@ -14,6 +14,8 @@
 #include "platform/files.h"
 #include "pointer.h"
 #include "shell/startup.h"
+#include "state/game_state.h"
+#include "state/save_file.h"
 
 EM_JS(int, web_commit, (int fd), { return pelmorix.commit(fd); });
 EM_ASYNC_JS(void, web_start, (), { await pelmorix.start(); });
@@ -32,6 +34,9 @@ EM_JS(void, web_place_arrow, (int x, int y), { pelmorix.placeArrow(x, y); });
 EM_JS(void, web_tone, (double at_ms, int hz), { pelmorix.tone(at_ms, hz); });
 EM_JS(void, web_set_mode, (int graphics), { pelmorix.setMode(graphics); });
 EM_ASYNC_JS(void, web_exit, (int status), { await pelmorix.exit(status); });
+EM_JS(void, web_scores_taken, (int taken, int saved), { pelmorix.scoresTaken(taken, saved); });
+EM_JS(void, web_scores_given, (const uint8_t *bytes, int length), { pelmorix.scoresGiven(bytes, length); });
+EM_JS(void, web_keep_for_good, (), { pelmorix.keepForGood(); });
 
 namespace {
 
@@ -60,6 +65,55 @@ void take_pads(int held, int stick) {
     type(pad_repeat(pads, now));
 }
 
+// What the page's score buttons ask of the game, queued with the input.
+enum web_request { request_take_scores = 8, request_give_scores = 9 };
+
+// Where the page puts a file the player chose to bring scores from.
+constexpr const char *import_path = "/tmp/pelmorix-import.dat";
+
+// A save brought in: checked as a save, its scores taken into the table in
+// play and saved at once. -1 to the page when it is not a save.
+void take_scores() {
+    uint8_t bytes[save_file_size];
+    long length = 0;
+    if (std::FILE *file = std::fopen(import_path, "rb")) {
+        length = static_cast<long>(std::fread(bytes, 1, sizeof bytes, file));
+        // Bytes after the save are never read, as the game reads its own.
+        if (length == save_file_size && std::fgetc(file) != EOF) length = save_file_size + 1;
+        std::fclose(file);
+    }
+    std::remove(import_path);
+    if (!is_save_file(bytes, length)) {
+        web_scores_taken(-1, 0);
+        return;
+    }
+    int taken = take_scores_from(bytes);
+    int saved = taken ? write_save_file() == save_written : 1;
+    web_scores_taken(taken, saved ? 1 : 0);
+}
+
+// The save as the next one would write it: the file as it stands now, with
+// this game's changes on top.
+void give_scores() {
+    uint8_t now[save_file_size];
+    long length = 0;
+    if (std::FILE *file = std::fopen("pelmorix.dat", "rb")) {
+        length = static_cast<long>(std::fread(now, 1, sizeof now, file));
+        std::fclose(file);
+    }
+    uint8_t bytes[save_file_size];
+    merge_save_file(now, length, bytes);
+    web_scores_given(bytes, save_file_size);
+}
+
+// A table that holds more than the defaults is worth asking the browser to
+// keep through a shortage of space.
+bool holds_a_score() {
+    for (const score_entry &entry : score_table)
+        if (entry.value != 0 || std::strcmp(entry.name, "no one") != 0) return true;
+    return false;
+}
+
 // Every event the page queued, in order: a button change finds the pointer
 // where it happened, since the page queues the move first.
 void take_events() {
@@ -79,6 +133,12 @@ void take_events() {
                 break;
             case event_pad:
                 take_pads(a, b);
+                break;
+            case request_take_scores:
+                take_scores();
+                break;
+            case request_give_scores:
+                give_scores();
                 break;
         }
     }
@@ -182,6 +242,7 @@ void host_exit(int status) {
 // the tab is closed; a store that refuses them is a save that failed.
 int commit_file(std::FILE *file) {
     if (std::fflush(file) != 0) return -1;
+    if (holds_a_score()) web_keep_for_good();
     return web_commit(fileno(file));
 }
 

@@ -14,6 +14,9 @@ var pelmorix = (function () {
   var againButton = document.getElementById('again');
   var fullscreenButton = document.getElementById('fullscreen');
   var recordButton = document.getElementById('record');
+  var exportButton = document.getElementById('export-scores');
+  var importLabel = document.getElementById('import-label');
+  var importInput = document.getElementById('import-scores');
   var RECORD_PATH = '/tmp/pelmorix-session.txt';  // what the PC writes of the session
   var context = canvas.getContext('2d', { alpha: false });
   var image = context.createImageData(320, 200);
@@ -242,10 +245,11 @@ var pelmorix = (function () {
   // picture gives up the room (a strip of 40 px on its right or at its foot,
   // whichever keeps it larger). In full screen the button is hidden.
   var BUTTON_ROOM = 40;
+  var filling = false;  // the picture fills the view without a full screen
   function layout() {
     var w = window.innerWidth, h = window.innerHeight;
     var width = Math.min(w, Math.floor(h * 4 / 3));
-    var full = !!document.fullscreenElement;
+    var full = !!document.fullscreenElement || filling;
     if (!full && w - width < 2 * BUTTON_ROOM && h - Math.floor(width * 3 / 4) < 2 * BUTTON_ROOM) {
       var narrower = Math.min(w - 2 * BUTTON_ROOM, Math.floor(h * 4 / 3));
       var lower = Math.min(w, Math.floor((h - 2 * BUTTON_ROOM) * 4 / 3));
@@ -260,42 +264,55 @@ var pelmorix = (function () {
     var beside = left >= BUTTON_ROOM;
     fullscreenButton.style.top = beside ? '6px' : '';
     fullscreenButton.style.bottom = beside ? '' : '6px';
-    // The record button below it in a strip at the side, beside it in one below.
-    recordButton.style.top = beside ? '40px' : '';
-    recordButton.style.bottom = beside ? '' : '6px';
-    recordButton.style.right = beside ? '6px' : '40px';
+    // The other buttons below it in a strip at the side, beside it in one below.
+    [recordButton, exportButton, importLabel].forEach(function (button, n) {
+      button.style.top = beside ? 40 + 34 * n + 'px' : '';
+      button.style.bottom = beside ? '' : '6px';
+      button.style.right = beside ? '6px' : 40 + 34 * n + 'px';
+    });
   }
   window.addEventListener('resize', layout);
   layout();
 
+  // Where the page may not have the whole screen (an iPhone has no
+  // requestFullscreen), the button lets the picture fill the page's view
+  // instead (filling), the other buttons out of the way, and brings it back.
+  function showButtons() {
+    var full = !!document.fullscreenElement;
+    fullscreenButton.hidden = full;
+    [recordButton, exportButton, importLabel].forEach(function (button) { button.hidden = full || filling; });
+    document.documentElement.classList.toggle('filling', filling);
+    layout();
+  }
   fullscreenButton.addEventListener('click', function () {
     var page = document.documentElement;
     if (document.fullscreenElement) document.exitFullscreen();
-    else if (page.requestFullscreen) page.requestFullscreen().catch(function () {});
+    else if (filling || !page.requestFullscreen) filling = !filling;
+    else page.requestFullscreen().catch(function () {});
+    showButtons();
     fullscreenButton.blur();
   });
+  function download(bytes, name, type) {
+    var link = document.createElement('a');
+    link.href = URL.createObjectURL(new Blob([bytes], { type: type }));
+    link.download = name;
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+    setTimeout(function () { URL.revokeObjectURL(link.href); }, 1000);
+  }
   // The session so far as a runner script: pelmorix-headless --script FILE
   // with the clock its first line names plays it again.
   recordButton.addEventListener('click', function () {
     var bytes;
     try { bytes = FS.readFile(RECORD_PATH); } catch (e) { bytes = new Uint8Array(0); }
-    var link = document.createElement('a');
-    link.href = URL.createObjectURL(new Blob([bytes], { type: 'text/plain' }));
-    link.download = 'pelmorix-session.txt';
-    document.body.appendChild(link);
-    link.click();
-    link.remove();
-    setTimeout(function () { URL.revokeObjectURL(link.href); }, 1000);
+    download(bytes, 'pelmorix-session.txt', 'text/plain');
     recordButton.blur();
   });
   P.recordText = function () {
     try { return new TextDecoder().decode(FS.readFile(RECORD_PATH)); } catch (e) { return ''; }
   };
-  document.addEventListener('fullscreenchange', function () {
-    fullscreenButton.hidden = !!document.fullscreenElement;
-    recordButton.hidden = !!document.fullscreenElement;
-    layout();
-  });
+  document.addEventListener('fullscreenchange', showButtons);
 
   // --- the text screen: what the game prints, shown when it ends ---
 
@@ -536,12 +553,19 @@ var pelmorix = (function () {
   var LOUDNESS = 0.12;
   var QUIET_AFTER = 1;     // s of silence after which the audio device is let go
   var toneLog = [], toneCount = 0, oscillators = 0;
+  // A tab shown again may find its audio stopped by the browser (an iPhone
+  // interrupts it), and only an input may start it again: the first one does.
+  var backAgain = false;
+  document.addEventListener('visibilitychange', function () {
+    if (document.visibilityState === 'visible') backAgain = true;
+  });
 
   // Browsers start sound only from a click or a key. No oscillator runs
   // until a tone sounds.
   function startSound() {
     if (sound) {
-      if (sound.context.state === 'suspended' && !sound.quiet) sound.context.resume();
+      if (sound.context.state !== 'running' && (!sound.quiet || backAgain)) wake(sound.context);
+      backAgain = false;
       return;
     }
     var Context = window.AudioContext || window.webkitAudioContext;
@@ -576,7 +600,10 @@ var pelmorix = (function () {
     sound.quiet = false;
     sound.resuming = true;
     sound.base = null;
-    audio.resume().then(function () { sound.resuming = false; }, function () { sound.resuming = false; });
+    audio.resume().then(function () {
+      sound.resuming = false;
+      if (!sound.wave) quietLater(audio.currentTime, audio.currentTime);
+    }, function () { sound.resuming = false; });
   }
 
   // Turns the speaker to hz, or off with 0, at the time on the PC's clock.
@@ -645,6 +672,62 @@ var pelmorix = (function () {
   async function afterWait() {
     resumed();
   }
+
+  // --- the scores as a file: pelmorix.dat, byte for byte the desktop game's ---
+
+  // The game takes these with the input, between its own steps: it checks a
+  // file brought in and merges it, and hands out the save as it would write it.
+  var TAKE_SCORES = 8, GIVE_SCORES = 9;  // as host.cpp reads them
+  var IMPORT_PATH = '/tmp/pelmorix-import.dat';
+  var importing = null;  // the name of the file being brought in
+
+  exportButton.addEventListener('click', function () {
+    exportButton.blur();
+    if (exitStatus === null) {
+      queue(GIVE_SCORES, 0, 0);
+      return;
+    }
+    // The game has ended and saved: its file is the whole save.
+    var bytes;
+    try { bytes = FS.readFile(GAME_DIR + '/pelmorix.dat'); } catch (e) { bytes = null; }
+    if (bytes) download(bytes, 'pelmorix.dat', 'application/octet-stream');
+  });
+  P.scoresGiven = function (at, length) {
+    download(HEAPU8.slice(at, at + length), 'pelmorix.dat', 'application/octet-stream');
+  };
+
+  importInput.addEventListener('change', function () {
+    var file = importInput.files && importInput.files[0];
+    importInput.value = '';
+    importLabel.blur();
+    if (!file) return;
+    if (exitStatus !== null) {
+      pelmorixStorage.say('scores', 'The game has ended: start it again to bring in scores.', 10000);
+      return;
+    }
+    // The game reads no more than a save and one byte past it.
+    file.slice(0, 2193).arrayBuffer().then(function (bytes) {
+      FS.writeFile(IMPORT_PATH, new Uint8Array(bytes));
+      importing = file.name;
+      queue(TAKE_SCORES, 0, 0);
+    }, function (error) {
+      pelmorixStorage.say('scores', file.name + ' could not be read (' + (error && error.name || error) + ').', 15000);
+    });
+  });
+  P.scoresTaken = function (taken, saved) {
+    var name = importing || 'The file';
+    importing = null;
+    if (taken < 0)
+      pelmorixStorage.say('scores', name + ' is not a save file of this game: the scores are as they were.', 15000);
+    else if (taken === 0)
+      pelmorixStorage.say('scores', name + ' holds no score that the table lacks.', 10000);
+    else
+      pelmorixStorage.say('scores', (taken === 1 ? 'One score' : taken + ' scores') + ' from ' + name +
+        ' joined the table: they show from the next series on' +
+        (saved ? '.' : ', but could not be saved and last until the tab is closed.'), saved ? 10000 : 0);
+  };
+  // A save that holds a score: the browser is asked once to keep the page's storage.
+  P.keepForGood = function () { pelmorixStorage.keepForGood(); };
 
   // --- the end: the text screen, and a way to start again ---
 

@@ -64,6 +64,12 @@ var pelmorixStorage = (function () {
     if (forMs) noteTimer = setTimeout(function () { unsay(kind); }, forMs);
   }
 
+  // Not over another line: after it.
+  function sayWhenQuiet(kind, text, forMs) {
+    if (note && !note.hidden) setTimeout(function () { sayWhenQuiet(kind, text, forMs); }, 1000);
+    else say(kind, text, forMs);
+  }
+
   function sayUnreadable() {
     say('heal', 'The stored scores could not be read: the game starts from the defaults.', 15000);
   }
@@ -324,6 +330,34 @@ var pelmorixStorage = (function () {
     putFile(bytes);
     kept = encode(bytes);
   });
+
+  // A save that holds a score: the browser is asked, once, to keep the page's
+  // storage for good, since one short of space (or Safari after a week
+  // without a visit) may clear it. A refusal is said once, for a moment.
+  var PERSIST_REFUSED = 'pelmorix-persist-refused';
+  var askedForGood = false;
+  S.keepForGood = function () {
+    if (askedForGood) return;
+    askedForGood = true;
+    var manager = navigator.storage;
+    if (!manager || typeof manager.persist !== 'function') return;
+    Promise.resolve(typeof manager.persisted === 'function' ? manager.persisted() : false).then(function (already) {
+      return already || manager.persist();
+    }).then(function (granted) {
+      if (granted) return;
+      var store = storage();
+      try {
+        if (!store || store.getItem(PERSIST_REFUSED)) return;
+        store.setItem(PERSIST_REFUSED, '1');
+      } catch (e) {
+        return;
+      }
+      sayWhenQuiet('persist', 'This browser may clear the scores when it runs short of space: ' +
+        'the scores button beside the picture keeps a copy (pelmorix.dat).', 8000);
+    }, function () {});
+  };
+
+  S.say = say;
 
   // For the page's own tests.
   S.inspect = function () {

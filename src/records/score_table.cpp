@@ -35,7 +35,10 @@ void record_score() {
     int place = score_place(group, result, score_table);
     if (place == 3) return;
     enter_name();
-    insert_score(group, place, player_name, result, score_table);
+    // Scores brought in from a file while the name was typed (the web page
+    // takes them between the game's steps) may have moved the place.
+    place = score_place(group, result, score_table);
+    if (place < 3) insert_score(group, place, player_name, result, score_table);
     note_recorded_score(group, player_name, result);
     write_save_file();  // a checkpoint: the new entry outlives a closed window or tab
 }

@@ -290,3 +290,45 @@ int write_save_file_to(const char *path) {
 void load_save_file() { load_save_file_from(save_path); }
 
 int write_save_file() { return write_save_file_to(save_path); }
+
+bool is_save_file(const uint8_t *bytes, long length) {
+    if (length < save_file_size) return false;
+    for (int i = 0; i < score_entries; ++i)
+        if (!std::memchr(bytes + 16 * i, 0, 12)) return false;
+    if (!std::memchr(bytes + name_offset, 0, 12)) return false;
+    int16_t stored_difficulty = static_cast<int16_t>(bytes[settings_offset + 4] | bytes[settings_offset + 5] << 8);
+    return stored_difficulty >= 0 && stored_difficulty <= 2;
+}
+
+namespace {
+
+bool same_entry(const score_entry &a, const score_entry &b) {
+    return a.value == b.value && std::strncmp(a.name, b.name, 12) == 0;
+}
+
+}  // namespace
+
+int take_scores_from(const uint8_t *bytes) {
+    score_entry other[score_entries];
+    decode_scores(bytes, other);
+    score_entry before[score_entries];
+    std::memcpy(before, score_table, sizeof before);
+    int taken = 0;
+    for (int group = 0; group < score_entries; group += 3)
+        for (int i = 0; i < 3; ++i) {
+            const score_entry &entry = other[group + i];
+            if (entry.value == 0 && std::strcmp(entry.name, "no one") == 0) continue;
+            // The same name and value as often in the group already as in
+            // the file up to here: that score is in the table.
+            int in_file = 0, in_table = 0;
+            for (int j = 0; j <= i; ++j) in_file += same_entry(other[group + j], entry);
+            for (int j = 0; j < 3; ++j) in_table += same_entry(before[group + j], entry);
+            if (in_file <= in_table) continue;
+            int place = score_place(group, entry.value, score_table);
+            if (place == 3) continue;
+            insert_score(group, place, entry.name, entry.value, score_table);
+            note_recorded_score(group, entry.name, entry.value);
+            ++taken;
+        }
+    return taken;
+}

@@ -37,3 +37,14 @@ void decode_save_file(const uint8_t *bytes, long length);
 // The file as read now (length bytes; too short counts as no file) with
 // this session's changes on top.
 void merge_save_file(const uint8_t *now, long length, uint8_t *merged);
+
+// Whether bytes are a save file as the game writes one: long enough, every
+// name ending inside its field and a difficulty the table has. For a file
+// brought in from elsewhere, which is taken whole or not at all.
+bool is_save_file(const uint8_t *bytes, long length);
+// Brings the scores of another save (is_save_file) into the table in play
+// by the table's own rule, each as a score recorded now, so that the next
+// save keeps them beside whatever the file holds by then. An entry the group
+// holds already, and the "no one" entries of a fresh table, are not taken
+// again. The number of scores taken.
+int take_scores_from(const uint8_t *bytes);

@@ -5,7 +5,11 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <regex>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -53,6 +57,69 @@ TEST(icons, each_size_is_drawn_crisp_for_itself) {
         EXPECT_EQ(broken, 0) << "the outline is not a closed white frame";
         SDL_FreeSurface(s);
     }
+}
+
+SDL_Surface *load_icon(const std::string &name) {
+    std::string path = std::string(PELMORIX_DATA_DIR) + "/icons/" + name;
+    SDL_Surface *loaded = IMG_Load(path.c_str());
+    if (!loaded) return nullptr;
+    SDL_Surface *s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    return s;
+}
+
+// A launcher cuts its own shape out of a maskable icon: every pixel is
+// drawn, and the board keeps inside the middle three fifths.
+TEST(icons, the_maskable_icon_fills_its_square_and_keeps_the_board_in_the_middle) {
+    SDL_Surface *s = load_icon("pelmorix-maskable-512.png");
+    ASSERT_NE(s, nullptr) << IMG_GetError();
+    ASSERT_EQ(s->w, 512);
+    int clear = 0, x0 = 512, x1 = -1;
+    for (int y = 0; y < 512; y++)
+        for (int x = 0; x < 512; x++) {
+            rgba c = pixel(s, x, y);
+            clear += c.a != 255;
+            if (white(c)) x0 = std::min(x0, x), x1 = std::max(x1, x);
+        }
+    EXPECT_EQ(clear, 0);
+    EXPECT_GE(x0, 512 / 5);
+    EXPECT_LE(x1, 512 * 4 / 5);
+    EXPECT_GE(x1 - x0 + 1, 512 / 2);
+    SDL_FreeSurface(s);
+}
+
+// The scalable icon is the 256 px one as squares: painted square by square
+// it gives the same pixels, but at the cut corners.
+TEST(icons, the_scalable_icon_is_the_same_art) {
+    std::ifstream in(std::string(PELMORIX_DATA_DIR) + "/icons/pelmorix.svg");
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string svg = text.str();
+    ASSERT_NE(svg.find("viewBox=\"0 0 256 256\""), std::string::npos);
+    std::vector<uint32_t> painted(256 * 256, 0);
+    std::regex rect(R"re(<rect x="(\d+)" y="(\d+)" width="(\d+)" height="(\d+)" fill="#([0-9a-f]{6})"/>)re");
+    int squares = 0;
+    for (auto m = std::sregex_iterator(svg.begin(), svg.end(), rect); m != std::sregex_iterator(); ++m, ++squares) {
+        int x = std::stoi((*m)[1]), y = std::stoi((*m)[2]), w = std::stoi((*m)[3]), h = std::stoi((*m)[4]);
+        auto colour = static_cast<uint32_t>(std::stoul((*m)[5], nullptr, 16));
+        ASSERT_LE(x + w, 256);
+        ASSERT_LE(y + h, 256);
+        for (int j = y; j < y + h; j++)
+            for (int i = x; i < x + w; i++) painted[j * 256 + i] = colour;
+    }
+    ASSERT_GT(squares, 20);
+    SDL_Surface *s = load_icon("pelmorix-256.png");
+    ASSERT_NE(s, nullptr) << IMG_GetError();
+    int corner = 256 / 8, differ = 0;
+    for (int y = 0; y < 256; y++)
+        for (int x = 0; x < 256; x++) {
+            bool in_corner = (x < corner || x >= 256 - corner) && (y < corner || y >= 256 - corner);
+            if (in_corner) continue;
+            rgba c = pixel(s, x, y);
+            differ += painted[y * 256 + x] != (static_cast<uint32_t>(c.r) << 16 | c.g << 8 | c.b);
+        }
+    EXPECT_EQ(differ, 0);
+    SDL_FreeSurface(s);
 }
 
 }  // namespace

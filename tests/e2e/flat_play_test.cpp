@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <map>
 #include <string>
 
@@ -84,7 +86,8 @@ TEST(flat_e2e, undo_the_scramble_and_the_next_board_comes) {
 TEST(flat_e2e, missing_shape_file) {
     run_result run = run_game_script("", {.copy_img = false, .copy_pcs = false});
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.out, "Unable to open pelmorix.pcs\n");
+    EXPECT_EQ(run.out, "Unable to open pelmorix.pcs\nLooked in the current folder (" +
+                           std::filesystem::canonical(run.dir).string() + ")\n");
     EXPECT_EQ(trace_events(run), (std::vector<std::string>{"mode text", "exit 1"}));
     EXPECT_FALSE(file_exists(run.dir + "/pelmorix.dat"));
 }

@@ -20,6 +20,16 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The line after a missing data file's message: the runner reads them in
+// the current folder and names it.
+std::string looked_in(const std::string &dir) {
+    return "Looked in the current folder (" + fs::canonical(dir).string() + ")\n";
+}
+
+}  // namespace
+
+namespace {
+
 // The first menu is up (checked with a shot), then its quit region.
 const std::string quit_at_menu = at(menu_ms, "shot menu") + at(menu_ms + 200, "click 600 195");
 // A kind from a family menu: its score table, a board, a press, then Esc.
@@ -243,13 +253,13 @@ TEST(HardeningFiles, FoldersInPlaceOfTheFiles) {
     std::string archive = fresh_run_dir("img");
     fs::create_directory(archive + "/pelmorix.img");
     auto run = run_in(archive, quit_at_menu, {.copy_img = false});
-    EXPECT_EQ(run.out, "Unable to open file pelmorix.img\n");
+    EXPECT_EQ(run.out, "Unable to open file pelmorix.img\n" + looked_in(archive));
     EXPECT_EQ(run.status, 1);
 
     std::string shapes = fresh_run_dir("pcs");
     fs::create_directory(shapes + "/pelmorix.pcs");
     run = run_in(shapes, play_then_escape(), {.copy_pcs = false});
-    EXPECT_EQ(run.out, "Unable to open pelmorix.pcs\n");
+    EXPECT_EQ(run.out, "Unable to open pelmorix.pcs\n" + looked_in(shapes));
     EXPECT_EQ(run.status, 1);
     EXPECT_FALSE(file_exists(shapes + "/pelmorix.dat"));
 
@@ -311,7 +321,8 @@ TEST(HardeningFiles, PipesAndDevicesInPlaceOfTheFilesCannotHoldTheGame) {
             else
                 fs::create_symlink("/dev/zero", path);
             auto run = run_in(dir, quit_at_menu, {.copy_img = c.name[9] != 'i', .copy_pcs = c.name[9] != 'p'});
-            EXPECT_EQ(run.out, c.out) << c.name << (pipe ? " as a pipe" : " as /dev/zero");
+            EXPECT_EQ(run.out, c.out + (c.status ? looked_in(dir) : ""))
+                << c.name << (pipe ? " as a pipe" : " as /dev/zero");
             EXPECT_EQ(run.status, c.status) << c.name;
             // Neither is replaced by a save.
             auto type = fs::symlink_status(path).type();

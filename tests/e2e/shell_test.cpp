@@ -1,6 +1,8 @@
 // The game from start-up to the first menu and out again, through the runner.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -82,7 +84,11 @@ TEST(Shell, FatalStartsWriteNothingAndKeepTheirStatus) {
     for (auto &c : cases) {
         std::string dir = fresh_run_dir(std::to_string(number++));
         auto run = run_in(dir, quit, c.options);
-        EXPECT_EQ(run.out, c.out) << c.what;
+        // A missing data file names the folder it was looked for in.
+        std::string looked = c.status == 1 && c.out.rfind("Unable", 0) == 0
+                                 ? "Looked in the current folder (" + std::filesystem::canonical(dir).string() + ")\n"
+                                 : "";
+        EXPECT_EQ(run.out, c.out + looked) << c.what;
         EXPECT_EQ(run.status, c.status) << c.what;
         EXPECT_EQ(trace_events(run, "mode"), c.modes) << c.what;
         EXPECT_FALSE(file_exists(dir + "/pelmorix.dat")) << c.what;

@@ -8,7 +8,7 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 cd "$root"
 
-"$root/package" >/dev/null 2> >(grep -v "^CPackDeb: " >&2)
+said=$("$root/package" 2> >(grep -v "^CPackDeb: " >&2))
 version=$(sed -n 's/^project(pelmorix VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 deb="$root/dist/pelmorix_${version}_amd64.deb"
 build="$root/${PELMORIX_PACKAGE_BUILD:-build-package}"
@@ -29,6 +29,13 @@ fail() {
   exit 1
 }
 
+# ./package says only where the package is, and builds only what it holds.
+[ "$said" = "dist/pelmorix_${version}_amd64.deb" ] || fail "./package printed more than the package: $said"
+[ -s "$build/package.log" ] || fail "./package kept no log"
+for program in tools/cube_solver/cube_solver bench/pelmorix_bench; do
+  [ ! -e "$build/$program" ] || fail "./package built $program, which the package does not hold"
+done
+
 # What the package must hold, installed or not.
 dpkg-deb -c "$deb" | awk '{print $6}' | sed 's|^\./|/|' >"$work/contents"
 for path in /usr/games/pelmorix /usr/games/pelmorix-headless /usr/share/games/pelmorix/pelmorix.img \
@@ -42,6 +49,18 @@ for size in 16 32 48 64 128 256; do
   icon=/usr/share/icons/hicolor/${size}x${size}/apps/pelmorix.png
   grep -qx "$icon" "$work/contents" || fail "the package lacks $icon"
 done
+# The scalable icon: well-formed SVG of the same art, square, in hicolor.
+svg=/usr/share/icons/hicolor/scalable/apps/pelmorix.svg
+grep -qx "$svg" "$work/contents" || fail "the package lacks $svg"
+dpkg-deb --fsys-tarfile "$deb" | tar -xO ".$svg" >"$work/pelmorix.svg"
+xmllint --noout "$work/pelmorix.svg" || fail "the SVG icon is not well-formed"
+[ "$(xmllint --xpath 'string(/*[local-name()="svg"]/@viewBox)' "$work/pelmorix.svg")" = "0 0 256 256" ] ||
+  fail "the SVG icon is not a square of 256 units"
+[ "$(xmllint --xpath 'count(//*[local-name()="rect"])' "$work/pelmorix.svg")" -gt 20 ] ||
+  fail "the SVG icon holds almost nothing"
+# Nothing left for lintian to say, pedantic notes included.
+findings=$(lintian --pedantic "$deb" 2>/dev/null || true)
+[ -z "$findings" ] || fail "lintian --pedantic: $findings"
 dpkg-deb -f "$deb" Section | grep -qx games || fail "the package is not in section games"
 dpkg-deb -f "$deb" Depends | grep -q libsdl2 || fail "the package does not depend on SDL2"
 
@@ -74,6 +93,8 @@ apt-get install -y --no-install-recommends "$deb" >"$work/apt.log" 2>&1 || {
 installed=yes
 dpkg -L pelmorix >"$work/installed"
 [ "$(/usr/games/pelmorix --version)" = "pelmorix $version" ] || fail "--version does not say $version"
+[ "$(/usr/games/pelmorix-headless --version)" = "pelmorix-headless $version" ] ||
+  fail "the runner's --version does not say $version"
 
 home="$work/home"
 mkdir -p "$home"

@@ -1,7 +1,7 @@
 // Plays the input timelines of tests/conformance/table.txt in the page and
 // checks what the game saw of each, from the page's record of the session:
 // the same table as the runner's and the desktop's.
-//   node conformance_test.js BUILD_DIR DATA_DIR
+//   node conformance_test.js SITE_DIR DATA_DIR
 'use strict';
 const fs = require('fs');
 const path = require('path');

@@ -1,13 +1,14 @@
 // The page as an installed, offline game, and what it costs to load: the
 // manifest and its icons, the server's compression, the data fetched beside
 // the code, play with the network gone, and a new build taking over.
-//   node install_test.js BUILD_DIR DATA_DIR
+//   node install_test.js SITE_DIR DATA_DIR
 'use strict';
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
 const http = require('http');
 const zlib = require('zlib');
+const crypto = require('crypto');
 const { start } = require('./serve');
 const { launchChromium } = require('./browser');
 const { test, check, finish, waitFor } = require('./harness');
@@ -25,6 +26,16 @@ function copyBuild() {
   for (const name of fs.readdirSync(buildDir))
     if (fs.statSync(path.join(buildDir, name)).isFile()) fs.copyFileSync(path.join(buildDir, name), path.join(dir, name));
   return dir;
+}
+
+// What a build writes beside its files: the size and SHA-256 of each.
+function relist(dir) {
+  const list = JSON.parse(fs.readFileSync(path.join(dir, 'files.json'), 'utf8'));
+  for (const name of Object.keys(list)) {
+    const bytes = fs.readFileSync(path.join(dir, name));
+    list[name] = { size: bytes.length, sha256: crypto.createHash('sha256').update(bytes).digest('hex') };
+  }
+  fs.writeFileSync(path.join(dir, 'files.json'), JSON.stringify(list));
 }
 
 // A server that can be taken away at once, open connections and all.
@@ -106,7 +117,7 @@ async function playBoard(page) {
     await waitFor(page, 'board', onBoard, 2000).catch(() => {});
   }
   await waitFor(page, 'board', onBoard, 1000).catch(async (error) => {
-    await page.screenshot({ path: path.join(buildDir, 'install-test-no-board.png') });
+    await page.screenshot({ path: path.join(path.dirname(buildDir), 'install-test-no-board.png') });
     const state = await page.evaluate(() => pelmorix.inspect());
     throw new Error(`${error.message} (the table matches ${(await frameMatches(page, 'high.lbm')).toFixed(2)}, ` +
       `mouse ${state.mouse}, pointer ${state.pointer})`);
@@ -130,18 +141,63 @@ async function playBoard(page) {
 async function main() {
   const browser = await launchChromium(['--autoplay-policy=no-user-gesture-required']);
 
-  await test('the manifest names the game and its icons', async () => {
+  await test('the manifest names the game, its icons and screenshots; Chromium can install it', async () => {
     const manifest = JSON.parse(fs.readFileSync(path.join(buildDir, 'manifest.webmanifest'), 'utf8'));
     check(manifest.name === 'Pelmorix' && manifest.display === 'standalone' && /^#[0-9a-f]{6}$/.test(manifest.theme_color),
       'manifest: ' + JSON.stringify(manifest));
-    for (const size of [192, 512]) {
-      const icon = manifest.icons.find((i) => i.sizes === `${size}x${size}`);
-      check(icon, `no ${size} px icon`);
-      const png = fs.readFileSync(path.join(buildDir, icon.src));
-      check(png.readUInt32BE(16) === size && png.readUInt32BE(20) === size, `${icon.src} is not ${size} px`);
+    // A phone held either way keeps the way it is held.
+    check(!('orientation' in manifest), 'the manifest forces an orientation: ' + manifest.orientation);
+    check(typeof manifest.id === 'string' && manifest.id, 'the manifest has no id');
+    const pngSize = (name) => {
+      const png = fs.readFileSync(path.join(buildDir, name));
+      return `${png.readUInt32BE(16)}x${png.readUInt32BE(20)}`;
+    };
+    for (const [size, purpose] of [[192, undefined], [512, 'any'], [512, 'maskable']]) {
+      const icon = manifest.icons.find((i) => i.sizes === `${size}x${size}` && i.purpose === purpose);
+      check(icon, `no ${size} px icon for ${purpose || 'any'}`);
+      check(pngSize(icon.src) === icon.sizes, `${icon.src} is not ${icon.sizes}`);
     }
+    const shots = manifest.screenshots || [];
+    check(shots.length === 3 && shots.every((s) => s.label && pngSize(s.src) === s.sizes),
+      'screenshots: ' + JSON.stringify(shots));
     const html = fs.readFileSync(path.join(buildDir, 'index.html'), 'utf8');
     check(html.includes('rel="manifest" href="manifest.webmanifest"'), 'the page does not link its manifest');
+    // Chromium's own reading: no errors, the id as given, and nothing that
+    // keeps it from offering to install the page.
+    const site = await serveCopy(buildDir);
+    const context = await browser.newContext({ viewport: VIEW });
+    try {
+      const page = await context.newPage();
+      await page.goto(site.url);
+      await copyKept(page);
+      const cdp = await context.newCDPSession(page);
+      const read = await cdp.send('Page.getAppManifest');
+      check(read.errors.length === 0, 'manifest errors: ' + JSON.stringify(read.errors));
+      const id = await cdp.send('Page.getAppId');
+      check(id.appId === site.url, 'the app id is ' + id.appId);
+      // A test's browser context is a private window, which installs nothing.
+      const errors = (await cdp.send('Page.getInstallabilityErrors')).installabilityErrors
+        .filter((e) => e.errorId !== 'in-incognito');
+      check(errors.length === 0, 'not installable: ' + JSON.stringify(errors));
+    } finally {
+      await context.close();
+      await site.stop();
+    }
+  });
+
+  await test('the site folder holds the files it lists and nothing of the build', async () => {
+    const list = JSON.parse(fs.readFileSync(path.join(buildDir, 'files.json'), 'utf8'));
+    const held = fs.readdirSync(buildDir).filter((n) => !n.startsWith('.'));
+    const wanted = [...Object.keys(list), 'files.json'];
+    const stray = held.filter((n) => !wanted.includes(n));
+    check(stray.length === 0, 'in the site besides its files: ' + stray.join(', '));
+    check(wanted.every((n) => held.includes(n)), 'listed but missing: ' + wanted.filter((n) => !held.includes(n)).join(', '));
+    for (const name of held) {
+      const bytes = fs.readFileSync(path.join(buildDir, name));
+      if (name === 'files.json') continue;
+      check(bytes.length === list[name].size && crypto.createHash('sha256').update(bytes).digest('hex') === list[name].sha256,
+        name + ' is not as listed');
+    }
   });
 
   await test('the server sends brotli or gzip when asked, the same bytes', async () => {
@@ -226,6 +282,7 @@ async function main() {
       const html = path.join(dir, 'index.html');
       fs.writeFileSync(html, fs.readFileSync(html, 'utf8').replace('<head>', '<head>\n<meta name="pelmorix-build" content="next">'));
       fs.appendFileSync(path.join(dir, 'pelmorix.js'), '\n// the next build\n');
+      relist(dir);
       await page.reload();
       const build = () => page.evaluate(() => {
         const meta = document.querySelector('meta[name="pelmorix-build"]');
@@ -240,6 +297,44 @@ async function main() {
       check(await build() === 'next', 'the offline copy is still the old page');
       const script = await page.evaluate(() => fetch('pelmorix.js').then((r) => r.text()));
       check(script.endsWith('// the next build\n'), 'the offline copy is still the old script');
+      await toPicture(page, 'choose.lbm');
+    } finally {
+      await context.close();
+      await site.stop();
+      fs.rmSync(dir, { recursive: true, force: true });
+    }
+  });
+
+  await test('a file the server sends cut short is not kept, and the page says so', async () => {
+    const dir = copyBuild();
+    const site = await serveCopy(dir);
+    const context = await browser.newContext({ viewport: VIEW });
+    try {
+      const page = await context.newPage();
+      await page.goto(site.url);
+      await copyKept(page);
+      const whole = fs.statSync(path.join(dir, 'pelmorix.wasm')).size;
+      // A deploy that stopped half way: the list is the build's, the machine
+      // code half written, and the server answers 200 for it.
+      const wasm = path.join(dir, 'pelmorix.wasm');
+      fs.writeFileSync(wasm, fs.readFileSync(wasm).subarray(0, Math.floor(whole / 2)));
+      await page.reload();
+      await waitFor(page, 'the word about the broken file', () => page.evaluate(() => {
+        const note = document.getElementById('offline-note');
+        return !note.hidden && note.textContent;
+      }), 15000);
+      const note = await page.evaluate(() => document.getElementById('offline-note').textContent);
+      check(note.startsWith(`pelmorix.wasm came from the server with ${Math.floor(whole / 2)} of its ${whole} bytes`),
+        'the page says: ' + note);
+      const kept = await page.evaluate(async () => {
+        const response = await (await caches.open('pelmorix')).match('pelmorix.wasm');
+        return response ? (await response.arrayBuffer()).byteLength : 0;
+      });
+      check(kept === whole, `the copy holds ${kept} bytes of pelmorix.wasm, not ${whole}`);
+      // Without the network the whole copy plays.
+      await context.setOffline(true);
+      await site.stop();
+      await page.reload();
       await toPicture(page, 'choose.lbm');
     } finally {
       await context.close();

@@ -1,7 +1,7 @@
 // What the page costs to load, two builds side by side in one run: the
 // bytes each file takes on the wire and the time from the navigation to the
 // first lit picture, on this machine's loopback and through a slower line.
-//   node load_figures.js OLD_BUILD_DIR NEW_BUILD_DIR [RUNS]
+//   node load_figures.js OLD_SITE_DIR NEW_SITE_DIR [RUNS]
 // The old build is served as plain files (no compression); the new one both
 // so, which shows what fetching the data beside the code gives, and as
 // serve.js serves it (brotli or gzip as the browser asks).

@@ -2,7 +2,7 @@
 // navigation, the CPU the first menu (or a flat board of the first kind,
 // timer on) takes while nobody plays, and the sizes of the files a browser
 // fetches.
-//   node measure.js BUILD_DIR [IDLE_SECONDS] [menu|board] [--steady[=SECONDS]] [--steady-after=AFTER]
+//   node measure.js SITE_DIR [IDLE_SECONDS] [menu|board] [--steady[=SECONDS]] [--steady-after=AFTER]
 // With --steady a second window of SECONDS (IDLE_SECONDS unless given)
 // follows, begun no sooner than AFTER seconds (45 unless given) after the
 // browser started: Chromium's own start-up work (its interface renderer's

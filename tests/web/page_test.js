@@ -1,7 +1,7 @@
 // Plays the built page in Debian's Chromium: the opening screens and the first
 // menu, the options, a flat board, a burst of clicks and keys, and the save
 // file across a reload.
-//   node page_test.js BUILD_DIR DATA_DIR
+//   node page_test.js SITE_DIR DATA_DIR
 'use strict';
 const path = require('path');
 const { start } = require('./serve');
@@ -62,6 +62,26 @@ function expected() {
 
 // Runs in the page: reads the canvas and compares it with the pictures.
 function pageHelpers(pictures) {
+  // The page's audio contexts, for a test to stop one as a browser does.
+  // With __strictAudio set, one resumes only inside a click's or a key's own
+  // handler, as an iPhone's does after the tab was away.
+  const Context = window.AudioContext;
+  window.__audio = [];
+  let gesture = false;
+  for (const type of ['pointerdown', 'keydown']) {
+    window.addEventListener(type, () => { gesture = true; }, true);
+    window.addEventListener(type, () => { gesture = false; });
+  }
+  if (Context) {
+    window.AudioContext = function (...args) {
+      const made = new Context(...args);
+      const resume = made.resume.bind(made);
+      made.resume = () => gesture || !window.__strictAudio ? resume()
+        : Promise.reject(new DOMException('resuming needs an input', 'NotAllowedError'));
+      window.__audio.push(made);
+      return made;
+    };
+  }
   const decoded = {};
   for (const name of Object.keys(pictures)) {
     const bytes = atob(pictures[name].pixels);
@@ -560,6 +580,107 @@ async function main() {
     const state = await inspect();
     check(state.exitStatus === null && state.graphics, 'the game ended');
     check(await match('choose.lbm') > 0.99, 'the first menu is gone');
+  });
+
+  await test('sound comes back on the first input after the tab is shown again', async () => {
+    await click(at.options);
+    await waitForPicture('option.lbm', 0.85);
+    await settled();
+    // Sounds off, so that the click after the tab comes back turns them on
+    // with its beep.
+    if (await valueCrop('sounds') === firstValues.timer) {
+      await click(at.sounds);
+      await settled();
+    }
+    const sounds = await valueCrop('sounds');
+    // A silence lets the device go; the browser now starts it again only
+    // from an input.
+    await page.waitForTimeout(1600);
+    await page.evaluate(() => { window.__strictAudio = true; });
+    // The tab hidden: the browser stops its audio (an iPhone does); then shown.
+    const shown = (visible) => page.evaluate(async (v) => {
+      Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => v ? 'visible' : 'hidden' });
+      Object.defineProperty(document, 'hidden', { configurable: true, get: () => !v });
+      if (!v) await Promise.all(window.__audio.map((a) => a.suspend()));
+      document.dispatchEvent(new Event('visibilitychange'));
+    }, visible);
+    await shown(false);
+    await shown(true);
+    check((await inspect()).audio === 'suspended', 'the audio was not stopped');
+    const count = (await inspect()).toneCount;
+    await click(at.sounds);
+    await settled();
+    check(await valueCrop('sounds') !== sounds, 'the click did not change the sounds');
+    const beep = await tonesSince(count);
+    const state = await inspect();
+    check(beep.length === 2 && beep[0].hz === 200 && beep.every((t) => t.when !== null),
+      'the beep did not sound: ' + JSON.stringify(beep));
+    check(state.audio === 'running', 'the audio is ' + state.audio);
+    await page.evaluate(() => { window.__strictAudio = false; });
+    await click(at.sounds);
+    await settled();
+    await click(at.done);
+    await toFirstMenu(5000);
+  });
+
+  await test('a phone, upright or on its side, shows the whole picture and takes taps', async () => {
+    for (const [width, height, wanted] of [[390, 844, [390, 292]], [844, 390, [520, 390]]]) {
+      const phone = await browser.newContext({ viewport: { width, height }, hasTouch: true, isMobile: true });
+      await phone.addInitScript(pageHelpers, expected());
+      const tab = await phone.newPage();
+      const tabErrors = [];
+      tab.on('pageerror', (e) => tabErrors.push(e.message));
+      try {
+        await tab.goto(url);
+        await harness.waitFor(tab, 'first menu', () => tab.evaluate(() => window.__test.match('choose.lbm') > 0.98), 25000);
+        const r = await tab.evaluate(() => {
+          const b = document.getElementById('screen').getBoundingClientRect();
+          return { left: b.left, top: b.top, width: b.width, height: b.height, touch: getComputedStyle(document.getElementById('screen')).touchAction };
+        });
+        check(r.width === wanted[0] && r.height === wanted[1], `the picture is ${r.width} x ${r.height} in ${width} x ${height}`);
+        check(r.touch === 'none', 'the picture lets the browser take its touches: ' + r.touch);
+        const tap = ([x, y]) => tab.touchscreen.tap(r.left + (x + 0.5) * r.width / 640, r.top + (y + 0.5) * r.height / 200);
+        const tabCrop = ([x, y]) => tab.evaluate(([a, b]) => window.__test.crop(a, b, 80, 16), [x, y]);
+        await tap(at.options);
+        await harness.waitFor(tab, 'options', () => tab.evaluate(() => window.__test.match('option.lbm') > 0.85), 5000);
+        await tab.waitForTimeout(500);
+        const before = await tabCrop(value.difficulty);
+        await tap(at.difficulty);
+        await harness.waitFor(tab, 'a new difficulty', async () => (await tabCrop(value.difficulty)) !== before, 3000);
+        await tab.waitForTimeout(500);
+        await tap(at.done);
+        await harness.waitFor(tab, 'first menu again', () => tab.evaluate(() => window.__test.match('choose.lbm') > 0.98), 5000);
+        check(!tabErrors.length, tabErrors.join('; '));
+      } finally {
+        await phone.close();
+      }
+    }
+  });
+
+  await test('without a full-screen API the button lets the picture fill the page, and back', async () => {
+    const bare = await browser.newContext({ viewport: VIEW });
+    await bare.addInitScript(() => { Element.prototype.requestFullscreen = undefined; });
+    const tab = await bare.newPage();
+    try {
+      await tab.goto(url);
+      await tab.waitForFunction(() => document.getElementById('screen').getBoundingClientRect().width > 0, null,
+        { timeout: 15000 });
+      const box = () => tab.evaluate(() => {
+        const b = document.getElementById('screen').getBoundingClientRect();
+        return [b.width, b.height, document.getElementById('record').hidden, document.getElementById('fullscreen').hidden];
+      });
+      const normal = await box();
+      check(normal[0] === pictureSize(VIEW.width, VIEW.height)[0], 'the picture starts at ' + normal);
+      await tab.click('#fullscreen');
+      const filled = await box();
+      check(filled[0] === VIEW.width && filled[1] === VIEW.height && filled[2] && !filled[3],
+        'filling: ' + filled + ' in ' + VIEW.width + ' x ' + VIEW.height);
+      await tab.click('#fullscreen');
+      const back = await box();
+      check(back.join() === normal.join(), 'back: ' + back + ', before: ' + normal);
+    } finally {
+      await bare.close();
+    }
   });
 
   await test('no script errors in the page', async () => check(!errors.length, errors.join('; ')));

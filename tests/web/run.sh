@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The web page's tests: builds it with ./web, then plays it in Debian's
 # Chromium through playwright-core: page_test.js plays it, install_test.js
-# installs it, takes it offline and measures what it fetches. Ends with one
-# "N passed, N failed" for all of them.
+# installs it, takes it offline and measures what it fetches, storage_test.js
+# and scores_test.js keep, carry and refuse its saves; each is given the site
+# folder (build-web/site) and the data folder. Ends with one "N passed,
+# N failed" for all of them.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 root="$(cd "$here/../.." && pwd)"
@@ -29,9 +31,9 @@ fi
 # Each file of tests ends with its own count; one count for them all ends here.
 passed=0
 failed=0
-for tests in page_test.js install_test.js storage_test.js conformance_test.js gamepad_test.js; do
+for tests in page_test.js install_test.js storage_test.js scores_test.js conformance_test.js gamepad_test.js; do
   log=$(mktemp)
-  node "$tests" "$root/${PELMORIX_WEB_BUILD:-build-web}" "$root/${PELMORIX_WEBHOST_BUILD:-build-webhost}/data" \
+  node "$tests" "$root/${PELMORIX_WEB_BUILD:-build-web}/site" "$root/${PELMORIX_WEBHOST_BUILD:-build-webhost}/data" \
     | tee "$log" | grep -Ev '^[0-9]+ passed, [0-9]+ failed$' || true
   count=$(grep -E '^[0-9]+ passed, [0-9]+ failed$' "$log" | tail -1)
   rm -f "$log"

@@ -2,7 +2,7 @@
 // settings outlive a closed tab, a reload during name entry keeps the old
 // table, stored records of every bad kind heal, a store that refuses the save
 // says so on the page, and another tab's save reaches this one.
-//   node storage_test.js BUILD_DIR DATA_DIR
+//   node storage_test.js SITE_DIR DATA_DIR
 'use strict';
 const fs = require('fs');
 const path = require('path');
@@ -11,23 +11,17 @@ const { launchChromium } = require('./browser');
 const harness = require('./harness');
 const { check, finish } = harness;
 const { readArchive } = require('./archive');
+const { RECORD, at, framePictures, picturesOf, gameTab } = require('./game_tab');
 
 const buildDir = path.resolve(process.argv[2]);
 const archive = readArchive(path.join(path.resolve(process.argv[3]), 'pelmorix.img'));
-const shots = path.join(buildDir, 'storage-test');
+// Shots go beside the site, never into it.
+const shots = path.join(path.dirname(buildDir), 'storage-test');
 const VIEW = { width: 960, height: 720 };
-const RECORD = 'pelmorix-save';
 const SET_ASIDE = 'pelmorix-save-unusable';
 const OLD_DATABASE = '/pelmorix-saved';
 
-// Mouse units on the first menu, the clear menu and the options screen.
-const at = {
-  options: [55, 193], clear: [436, 46], firstKind: [144, 34], quit: [592, 192],
-  sounds: [40, 58], difficulty: [40, 84], timer: [40, 110], done: [40, 188], middle: [320, 100]
-};
 const valueBox = { sounds: [104, 50], difficulty: [104, 76], timer: [104, 102] };
-// The rows of a kind's easy group on its score table: name, then value.
-const easyRows = [138, 150, 162];
 const CLEAR_EASY = 5 * 9 + 2 * 3;  // the first entry of kind 5, easy
 
 // --- save files, as the game lays them out ---
@@ -54,46 +48,7 @@ const entry = (bytes, i) => [bytes.toString('latin1', 16 * i, 16 * i + 12).repla
 
 // --- in the page ---
 
-function pageHelpers(pictures) {
-  const decoded = {};
-  for (const name of Object.keys(pictures)) {
-    const text = atob(pictures[name]);
-    decoded[name] = Uint8Array.from(text, (c) => c.charCodeAt(0));
-  }
-  // The countdown reads the PC's clock, which follows the page's: tests move
-  // both on instead of waiting.
-  const realNow = Date.now.bind(Date);
-  const realPerformanceNow = performance.now.bind(performance);
-  let ahead = 0;
-  Date.now = () => realNow() + ahead;
-  performance.now = () => realPerformanceNow() + ahead;
-  window.__store = {
-    jump(ms) { ahead += ms; },
-    // The share of the game's frame that holds the picture's pixels.
-    match(name) {
-      const frame = window.pelmorix && pelmorix.frame();
-      if (!frame || !frame.mask) return 0;
-      const want = decoded[name];
-      let same = 0;
-      for (let i = 0; i < 64000; i++) if (frame.pixels[i] === want[i]) same++;
-      return same / 64000;
-    },
-    // A rectangle of the game's frame, as text to compare.
-    crop(x, y, w, h) {
-      const frame = pelmorix.frame();
-      const out = [];
-      for (let row = y; row < y + h; row++) out.push(frame.pixels.slice(row * 320 + x, row * 320 + x + w).join(','));
-      return out.join(';');
-    },
-    keys(list) {
-      for (const key of list) window.dispatchEvent(new KeyboardEvent('keydown', { key, bubbles: true, cancelable: true }));
-    }
-  };
-}
-
-const pictures = {};
-for (const name of ['choose.lbm', 'clear.lbm', 'option.lbm', 'high.lbm', 'enter.lbm', 'time.lbm'])
-  pictures[name] = Buffer.from(archive.get(name).pixels).toString('base64');
+const pictures = picturesOf(archive, ['choose.lbm', 'clear.lbm', 'option.lbm', 'high.lbm', 'enter.lbm', 'time.lbm']);
 
 // --- the test runner ---
 
@@ -111,94 +66,19 @@ async function main() {
       options.storageState = { cookies: [], origins: [{ origin: url.slice(0, -1), localStorage: [{ name: RECORD, value: stored }] }] };
     }
     const context = await browser.newContext(options);
-    await context.addInitScript(pageHelpers, pictures);
+    await context.addInitScript(framePictures, pictures);
     if (initScript) await context.addInitScript(initScript);
     return context;
   }
 
   // One tab of the game, with what it says and throws.
   async function tab(context) {
-    const page = await context.newPage();
-    const errors = [];
-    page.on('pageerror', (e) => errors.push(e.message));
-    const self = {
-      page,
-      errors,
-      inspect: () => page.evaluate(() => pelmorix.inspect()),
-      stored: () => page.evaluate((k) => localStorage.getItem(k), RECORD),
-      match: (name) => page.evaluate((n) => window.__store.match(n), name),
-      crop: (x, y, w, h) => page.evaluate((r) => window.__store.crop(...r), [x, y, w, h]),
-      waitFor: (what, predicate, timeoutMs = 5000) => harness.waitFor(page, what, predicate, timeoutMs),
-      picture: (name, timeoutMs = 5000, share = 0.9) =>
-        self.waitFor(name, async () => (await self.match(name)) >= share, timeoutMs),
-      // The frame unchanged for a while: the game waits for the player.
-      async settled() {
-        let last = await self.crop(0, 0, 320, 200);
-        for (let still = 0; still < 3;) {
-          await page.waitForTimeout(120);
-          const now = await self.crop(0, 0, 320, 200);
-          still = now === last ? still + 1 : 0;
-          last = now;
-        }
-      },
-      async click([x, y]) {
-        const r = await page.evaluate(() => {
-          const b = document.getElementById('screen').getBoundingClientRect();
-          return [b.left, b.top, b.width, b.height];
-        });
-        await page.mouse.click(r[0] + (x + 0.5) * r[2] / 640, r[1] + (y + 0.5) * r[3] / 200, { delay: 30 });
-      },
-      async open() {
-        await page.goto(url);
-        await self.picture('choose.lbm', 25000, 0.98);
-        await self.settled();
-      },
+    const self = await gameTab(context, url);
+    const page = self.page;
+    Object.assign(self, {
       value: (which) => self.crop(valueBox[which][0], valueBox[which][1], 80, 16),
-      async options() {
-        await self.click(at.options);
-        await self.picture('option.lbm');
-        await self.settled();
-      },
-      async choose(which) {
-        await self.click(at[which]);
-        await self.settled();
-      },
-      async done() {
-        await self.click(at.done);
-        await self.picture('choose.lbm');
-        await self.settled();
-      },
-      // Kind 5's score table, as the series shows it before its first board.
-      async clearTable() {
-        await self.click(at.clear);
-        await self.picture('clear.lbm');
-        await self.settled();
-        await self.click(at.firstKind);
-        await self.picture('high.lbm');
-        await self.settled();
-        return Promise.all(easyRows.map((y) => self.crop(60, y, 250, 11)));
-      },
-      // From the score table: a board that times out unsolved, to name entry.
-      async timeOut() {
-        await self.click(at.middle);
-        await self.waitFor('board', async () => (await self.match('high.lbm')) < 0.8);
-        await self.settled();
-        await page.evaluate(() => window.__store.jump(70000));
-        await page.waitForTimeout(2500);  // the time-out, the falling tones, the pause
-        // A click made while the game is still in one of its own waits is
-        // lost, as on the PC: click again until the next picture is there.
-        // Two clicks pass the board and the time-up picture; name entry
-        // takes no clicks.
-        for (let tries = 0; tries < 8 && (await self.match('enter.lbm')) < 0.9; tries++) {
-          await self.click(at.middle);
-          await self.picture('enter.lbm', 1500).catch(() => {});
-        }
-        await self.picture('enter.lbm');
-        await self.settled();
-      },
-      type: (keys) => page.evaluate((k) => window.__store.keys(k), keys),
       shot: (name) => page.screenshot({ path: path.join(shots, name + '.png') })
-    };
+    });
     return self;
   }
 

@@ -1,0 +1,16 @@
+# cmake -DSITE=DIR -DFILES=a;b;c -P list_files.cmake writes DIR/files.json:
+# { "NAME": { "size": BYTES, "sha256": "HEX" }, ... } for each file named.
+set(json "{\n")
+set(first TRUE)
+foreach(name ${FILES})
+  file(SIZE ${SITE}/${name} size)
+  file(SHA256 ${SITE}/${name} sum)
+  if(NOT first)
+    string(APPEND json ",\n")
+  endif()
+  set(first FALSE)
+  string(APPEND json "  \"${name}\": { \"size\": ${size}, \"sha256\": \"${sum}\" }")
+endforeach()
+string(APPEND json "\n}\n")
+file(WRITE ${SITE}/files.json.new "${json}")
+file(RENAME ${SITE}/files.json.new ${SITE}/files.json)
