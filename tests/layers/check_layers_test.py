@@ -30,6 +30,13 @@ class CheckLayers(unittest.TestCase):
         with open(os.path.join(self.src, name), "a") as f:
             f.write(line + "\n")
 
+    def check_planted(self, name, line):
+        """The check of a fresh copy of the tree with line added to name."""
+        shutil.rmtree(self.src)
+        shutil.copytree(SRC, self.src)
+        self.plant(name, line)
+        return run_check(self.src)
+
     def test_the_game_passes(self):
         run = run_check(SRC)
         self.assertEqual(run.returncode, 0, run.stderr)
@@ -48,10 +55,7 @@ class CheckLayers(unittest.TestCase):
         ]
         for name, line, named in cases:
             with self.subTest(line=line):
-                shutil.rmtree(self.src)
-                shutil.copytree(SRC, self.src)
-                self.plant(name, line)
-                run = run_check(self.src)
+                run = self.check_planted(name, line)
                 self.assertEqual(run.returncode, 1, run.stderr)
                 self.assertIn(named, run.stderr)
                 self.assertEqual(run.stderr.count("check_layers:"), 1, run.stderr)
@@ -74,10 +78,7 @@ class CheckLayers(unittest.TestCase):
     def test_the_platform_headers_include_no_game_header(self):
         for name in ("platform/pc.h", "platform/files.h"):
             with self.subTest(name=name):
-                shutil.rmtree(self.src)
-                shutil.copytree(SRC, self.src)
-                self.plant(name, '#include "state/game_state.h"')
-                run = run_check(self.src)
+                run = self.check_planted(name, '#include "state/game_state.h"')
                 self.assertEqual(run.returncode, 1)
                 self.assertIn("platform/ includes the game's", run.stderr)
 
@@ -90,10 +91,7 @@ class CheckLayers(unittest.TestCase):
         ]
         for name, line, named in cases:
             with self.subTest(line=line):
-                shutil.rmtree(self.src)
-                shutil.copytree(SRC, self.src)
-                self.plant(name, line)
-                run = run_check(self.src)
+                run = self.check_planted(name, line)
                 self.assertEqual(run.returncode, 1, run.stderr)
                 self.assertIn(named, run.stderr)
                 self.assertIn("stands above it", run.stderr)

@@ -3,9 +3,11 @@
 hours in the runner, and fails when the longer session's peak resident memory
 is more than 15 % above the shorter one's: nothing may be kept per input."""
 import os
-import shutil
 import subprocess
 import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from play_folder import play_folder  # noqa: E402
 
 
 def clicks_script(minutes):
@@ -23,12 +25,7 @@ def clicks_script(minutes):
 
 def peak_kb(peak_rss, runner, data, work, name, script, limit_ms=None):
     d = os.path.join(work, name)
-    shutil.rmtree(d, ignore_errors=True)
-    os.makedirs(d)
-    for f in ("pelmorix.img", "pelmorix.pcs"):
-        shutil.copy(os.path.join(data, f), d)
-    with open(os.path.join(d, "script.txt"), "w") as f:
-        f.write(script)
+    play_folder(data, d, script)
     env = dict(os.environ)
     # Under AddressSanitizer freed blocks wait in quarantine: let them go.
     env["ASAN_OPTIONS"] = env.get("ASAN_OPTIONS", "") + ":quarantine_size_mb=0"

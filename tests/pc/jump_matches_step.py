@@ -6,9 +6,11 @@ few that end one loop and start another with no work between."""
 import filecmp
 import os
 import random
-import shutil
 import subprocess
 import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from play_folder import play_folder  # noqa: E402
 
 
 def random_script(seed):
@@ -61,12 +63,7 @@ OUTPUTS = ["trace.txt", "record.txt", "out.txt", "pelmorix.dat"]
 
 
 def run(runner, data, d, script, step):
-    shutil.rmtree(d, ignore_errors=True)
-    os.makedirs(d)
-    for f in ("pelmorix.img", "pelmorix.pcs"):
-        shutil.copy(os.path.join(data, f), d)
-    with open(os.path.join(d, "script.txt"), "w") as f:
-        f.write(script)
+    play_folder(data, d, script)
     args = [runner, "--script", "script.txt", "--trace", "trace.txt", "--record", "record.txt", "--shots", "shots"]
     with open(os.path.join(d, "out.txt"), "w") as out:
         r = subprocess.run(args + (["--step"] if step else []), cwd=d, stdout=out, stderr=subprocess.DEVNULL,

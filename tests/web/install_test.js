@@ -55,6 +55,22 @@ async function serveCopy(dir) {
   };
 }
 
+// A copy of the build served for one test, and a page of a fresh context on
+// it: body(page, dir, site, context) changes and stops what it likes, and
+// the copy goes at the end.
+async function onACopy(browser, body) {
+  const dir = copyBuild();
+  const site = await serveCopy(dir);
+  const context = await browser.newContext({ viewport: VIEW });
+  try {
+    await body(await context.newPage(), dir, site, context);
+  } finally {
+    await context.close();
+    await site.stop();
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+}
+
 function get(url, headers = {}) {
   return new Promise((resolve, reject) => {
     http.get(url, { headers }, (response) => {
@@ -251,11 +267,7 @@ async function main() {
   });
 
   await test('after one visit the game loads and plays with the network gone', async () => {
-    const dir = copyBuild();
-    const site = await serveCopy(dir);
-    const context = await browser.newContext({ viewport: VIEW });
-    try {
-      const page = await context.newPage();
+    await onACopy(browser, async (page, dir, site, context) => {
       await page.goto(site.url);
       await toPicture(page, 'title.lbm', 15000);
       await copyKept(page);
@@ -263,19 +275,11 @@ async function main() {
       await site.stop();
       await page.reload();
       await playBoard(page);
-    } finally {
-      await context.close();
-      await site.stop();
-      fs.rmSync(dir, { recursive: true, force: true });
-    }
+    });
   });
 
   await test('a new build replaces the offline copy on the next visit', async () => {
-    const dir = copyBuild();
-    let site = await serveCopy(dir);
-    const context = await browser.newContext({ viewport: VIEW });
-    try {
-      const page = await context.newPage();
+    await onACopy(browser, async (page, dir, site, context) => {
       await page.goto(site.url);
       await copyKept(page);
       // The next build: a page and a script that differ from the first.
@@ -298,19 +302,11 @@ async function main() {
       const script = await page.evaluate(() => fetch('pelmorix.js').then((r) => r.text()));
       check(script.endsWith('// the next build\n'), 'the offline copy is still the old script');
       await toPicture(page, 'choose.lbm');
-    } finally {
-      await context.close();
-      await site.stop();
-      fs.rmSync(dir, { recursive: true, force: true });
-    }
+    });
   });
 
   await test('a file the server sends cut short is not kept, and the page says so', async () => {
-    const dir = copyBuild();
-    const site = await serveCopy(dir);
-    const context = await browser.newContext({ viewport: VIEW });
-    try {
-      const page = await context.newPage();
+    await onACopy(browser, async (page, dir, site, context) => {
       await page.goto(site.url);
       await copyKept(page);
       const whole = fs.statSync(path.join(dir, 'pelmorix.wasm')).size;
@@ -336,11 +332,7 @@ async function main() {
       await site.stop();
       await page.reload();
       await toPicture(page, 'choose.lbm');
-    } finally {
-      await context.close();
-      await site.stop();
-      fs.rmSync(dir, { recursive: true, force: true });
-    }
+    });
   });
 
   await browser.close();
