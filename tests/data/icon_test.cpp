@@ -5,8 +5,8 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -97,11 +97,17 @@ TEST(icons, the_scalable_icon_is_the_same_art) {
     std::string svg = text.str();
     ASSERT_NE(svg.find("viewBox=\"0 0 256 256\""), std::string::npos);
     std::vector<uint32_t> painted(256 * 256, 0);
-    std::regex rect(R"re(<rect x="(\d+)" y="(\d+)" width="(\d+)" height="(\d+)" fill="#([0-9a-f]{6})"/>)re");
     int squares = 0;
-    for (auto m = std::sregex_iterator(svg.begin(), svg.end(), rect); m != std::sregex_iterator(); ++m, ++squares) {
-        int x = std::stoi((*m)[1]), y = std::stoi((*m)[2]), w = std::stoi((*m)[3]), h = std::stoi((*m)[4]);
-        auto colour = static_cast<uint32_t>(std::stoul((*m)[5], nullptr, 16));
+    // The painted squares; the corners' clip is a rect without a fill.
+    for (size_t at = svg.find("<rect "); at != std::string::npos; at = svg.find("<rect ", at + 1)) {
+        int x = 0, y = 0, w = 0, h = 0, end = 0;
+        unsigned colour = 0;
+        int got = std::sscanf(svg.c_str() + at, "<rect x=\"%d\" y=\"%d\" width=\"%d\" height=\"%d\" fill=\"#%6x\"/>%n",
+                              &x, &y, &w, &h, &colour, &end);
+        if (got != 5 || end == 0) continue;
+        ++squares;
+        ASSERT_GE(x, 0);
+        ASSERT_GE(y, 0);
         ASSERT_LE(x + w, 256);
         ASSERT_LE(y + h, 256);
         for (int j = y; j < y + h; j++)
