@@ -61,6 +61,8 @@ struct machine {
     // The session as a runner script.
     std::FILE *record = nullptr;
     bool record_failed = false;  // the game then ends with status 1
+    int64_t record_bytes = 0;    // written so far, against the config's bounds
+    bool record_full = false;
     int seen_buttons = 0;
     int16_t recorded_x = -1, recorded_y = -1;
 };
@@ -103,13 +105,19 @@ void give_up_record() {
 // What the game did that a replay need not be told (the speaker) goes in as
 // a comment, for reading.
 void record_line(int64_t at_us, const char *event, bool comment = false) {
-    if (!pc->record) return;
+    if (!pc->record || pc->record_full) return;
+    const pc_config &c = pc->config;
+    if (comment && c.record_tones_up_to > 0 && pc->record_bytes >= c.record_tones_up_to) return;
     long long ms = at_us / 1000, frac = at_us % 1000;
     const char *lead = comment ? "# " : "";
-    if (frac)
-        std::fprintf(pc->record, "%sat %lld.%03lld %s\n", lead, ms, frac, event);
-    else
-        std::fprintf(pc->record, "%sat %lld %s\n", lead, ms, event);
+    int n = frac ? std::fprintf(pc->record, "%sat %lld.%03lld %s\n", lead, ms, frac, event)
+                 : std::fprintf(pc->record, "%sat %lld %s\n", lead, ms, event);
+    pc->record_bytes += n > 0 ? n : 0;
+    if (c.record_up_to > 0 && pc->record_bytes >= c.record_up_to) {
+        std::fprintf(pc->record, "# the record ends here: it reached %lld bytes\n",
+                     static_cast<long long>(c.record_up_to));
+        pc->record_full = true;
+    }
     if (std::fflush(pc->record) != 0 || std::ferror(pc->record)) give_up_record();
 }
 
@@ -272,7 +280,8 @@ void pc_start(const pc_config &config) {
     if (!config.record_path.empty()) {
         pc->record = pc_open_output(config.record_path.c_str());
         if (!pc->record) give_up_record();
-        if (pc->record) std::fprintf(pc->record, "# pelmorix-headless --clock %u\n", config.clock_at_zero);
+        if (pc->record)
+            pc->record_bytes = std::fprintf(pc->record, "# pelmorix-headless --clock %u\n", config.clock_at_zero);
         if (pc->record && std::fflush(pc->record) != 0) give_up_record();
     }
 }

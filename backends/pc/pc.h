@@ -13,6 +13,12 @@ struct pc_config {
     bool present_frames = false;  // the host wants host_present
     uint32_t clock_at_zero = 0;   // the calendar clock at the PC's time 0, in seconds
     std::string record_path;      // non-empty: write the session as a runner script there
+    // A record kept in memory (the page's) must not grow for ever: past
+    // record_tones_up_to bytes the speaker's comments stop, past
+    // record_up_to the record itself ends with a line that says so. 0: no
+    // bound, for a record on a disk.
+    int64_t record_tones_up_to = 0;
+    int64_t record_up_to = 0;
     // The longest an idle loop sleeps when neither input nor the clock's next
     // second wakes it: how soon a host answers what cannot wake the game (a
     // signal, on a desktop whose window thread cannot be woken from one).

@@ -175,6 +175,11 @@ int main() {
     config.clock_at_zero = static_cast<uint32_t>(web_start_clock());
     // The session as the game sees it, for the page's "record" download.
     config.record_path = "/tmp/pelmorix-session.txt";
+    // It lives in the page's memory: the speaker's comments (some 2 KB a
+    // click with the sounds on) stop at a megabyte, the record at eight, some
+    // fourteen hours of a click every 300 ms.
+    config.record_tones_up_to = 1 << 20;
+    config.record_up_to = 8 << 20;
     // Every input event wakes the page's game at once and nothing else can
     // ask it to stop, so an idle loop need not look round ten times a second:
     // each wake-up costs the browser more than the game's own work.

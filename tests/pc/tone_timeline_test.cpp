@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "host.h"
@@ -100,6 +102,41 @@ TEST(IdleSleep, InputThatCameWithALookAtTheClockWakesTheSleep) {
     ASSERT_EQ(host.sleeps, before + 1);
     EXPECT_NE(host.slept_serial, pc_input_serial());
     EXPECT_EQ(key_ready(), 1);
+}
+
+// A record kept in memory has its bounds: the speaker's comments stop
+// first, the presses go on, then the record ends with a line that says so.
+TEST(RecordBounds, TheSpeakersCommentsStopFirstThenTheRecord) {
+    std::string path = ::testing::TempDir() + "record_bounds.txt";
+    pc_config config;
+    config.record_path = path;
+    config.record_tones_up_to = 400;
+    config.record_up_to = 1200;
+    pc_start(config);
+    host = late_host{1000000, 0, {}};
+    for (int i = 0; i < 200; ++i) {
+        pc_button(1, true);
+        mouse_buttons();
+        tone_on(100 + i);
+        wait_ms(10);
+        tone_off();
+        pc_button(1, false);
+        mouse_buttons();
+    }
+    std::FILE *file = std::fopen(path.c_str(), "rb");
+    ASSERT_NE(file, nullptr);
+    std::string text;
+    for (int c; (c = std::fgetc(file)) != EOF;) text += static_cast<char>(c);
+    std::fclose(file);
+    size_t last_tone = text.rfind("tone"), end = text.find("# the record ends here");
+    ASSERT_NE(last_tone, std::string::npos);
+    ASSERT_NE(end, std::string::npos);
+    EXPECT_LT(last_tone, 400u + 64u) << "a tone comment past its bound";
+    EXPECT_NE(text.find("down left", last_tone), std::string::npos) << "the presses stopped with the tones";
+    EXPECT_GE(end, 1200u);
+    EXPECT_LT(end, 1200u + 64u);
+    EXPECT_EQ(text.find('\n', end), text.size() - 1) << "written past its end";
+    std::remove(path.c_str());
 }
 
 }  // namespace
