@@ -39,11 +39,10 @@ build_targets() {
   rm -rf "$build/objects"
   mkdir -p "$build/objects"
   local sources pids=() failed=0 src pid t
-  mapfile -t sources < <(find "$root/src" -name '*.cpp' | sort)
-  sources+=("$root/backends/headless/virtual_pc.cpp" "$root/backends/headless/png_shot.cpp"
-            "$root/backends/posix/files.cpp" "$root/backends/posix/replace_files.cpp"
-            "$root/backends/pc/pc.cpp" "$root/backends/pc/idle_gate.cpp"
-            "$root/backends/pc/key_ring.cpp" "$root/backends/pc/mouse_driver.cpp" "$root/backends/pc/retrace.cpp")
+  # The game, the whole PC (its parts as they come) and the runner's host.
+  mapfile -t sources < <(find "$root/src" "$root/backends/pc" -name '*.cpp' | sort)
+  sources+=("$root/backends/headless/virtual_pc.cpp" "$root/backends/headless/script.cpp" "$root/backends/headless/png_shot.cpp"
+            "$root/backends/posix/files.cpp" "$root/backends/posix/replace_files.cpp")
   for src in "${sources[@]}"; do
     while (($(jobs -rp | wc -l) >= jobs)); do wait -n || true; done
     compile_one "$src" &
