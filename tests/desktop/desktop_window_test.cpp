@@ -124,9 +124,16 @@ TEST(DesktopWindow, ASignalEndsAGameAsleepInTheMenuAtOnce) {
     ASSERT_TRUE(wait_for_change(window, dir, before, 10s)) << "the pointer did not move";
     auto sent = std::chrono::steady_clock::now();
     kill(pid, SIGTERM);
-    EXPECT_EQ(wait_for_exit(pid, 20s), 0) << file_text(dir + "/stderr.txt");
+    // Timed to the save, the end's first step: a game that slept on would
+    // come to it up to a second late, while what follows it (the leak
+    // checker's look at the memory under the sanitizers) takes its own time
+    // on a busy machine.
+    const std::string save = dir + "/pelmorix.dat";
+    while (!std::filesystem::exists(save) && std::chrono::steady_clock::now() - sent < 20s)
+        std::this_thread::sleep_for(2ms);
     EXPECT_LT(std::chrono::steady_clock::now() - sent, 600ms);
-    EXPECT_EQ(size_of(dir + "/pelmorix.dat"), 2192u);
+    EXPECT_EQ(wait_for_exit(pid, 20s), 0) << file_text(dir + "/stderr.txt");
+    EXPECT_EQ(size_of(save), 2192u);
 }
 
 // The size of a file once it has stopped growing for half a second (a sound

@@ -68,21 +68,22 @@ if [ "$(id -u)" -ne 0 ] || ! command -v apt-get >/dev/null; then
   echo "package test: not root, so the package is not installed; its contents were checked"
   exit 0
 fi
+# Two runs of this test on one machine (two ./check side by side) take
+# turns at the system's one installed package: the lock is held on dpkg's
+# own folder, which only root can touch, until this script ends.
+exec 9</var/lib/dpkg
+flock -w 900 9 || fail "another run of the package test held the machine's package for 15 minutes"
 if dpkg-query -W -f='${Status}' pelmorix 2>/dev/null | grep -q 'install ok installed'; then
   fail "pelmorix is installed already; remove it first (apt-get remove pelmorix)"
 fi
 
-# A display: the one ./check started, or one of our own.
+# A display: the one the caller gave, or a server of our own on a free
+# display that Xvfb picks itself.
 if [ -z "${DISPLAY:-}" ]; then
-  for n in $(seq 130 199); do
-    if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then
-      Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-      xvfb_pid=$!
-      export DISPLAY=":$n"
-      for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
-      break
-    fi
-  done
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+  xvfb_pid=$!
+  for _ in $(seq 100); do grep -q . "$work/display" 2>/dev/null && break; sleep 0.1; done
+  export DISPLAY=":$(head -n 1 "$work/display")"
 fi
 
 export DEBIAN_FRONTEND=noninteractive
