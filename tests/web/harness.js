@@ -35,7 +35,16 @@ function check(condition, message) {
 async function waitFor(page, what, predicate, timeoutMs) {
   const deadline = Date.now() + timeoutMs;
   for (;;) {
-    const answer = await predicate();
+    let answer;
+    try {
+      answer = await predicate();
+    } catch (e) {
+      // A page between two documents (a navigation, the offline copy's
+      // worker taking over) has no game to ask yet: ask again.
+      if (!/pelmorix is not defined|Execution context was destroyed|navigat/.test(String(e && e.message)) ||
+          Date.now() > deadline) throw e;
+      answer = null;
+    }
     if (answer) return answer;
     if (Date.now() > deadline) throw new Error(`no ${what} after ${timeoutMs / 1000} s`);
     await page.waitForTimeout(100);
