@@ -28,15 +28,29 @@ have=$(node -p "require('playwright-core/package.json').version" 2>/dev/null || 
 if [ "$wanted" != "$have" ]; then
   npm ci --no-audit --no-fund >/dev/null
 fi
-# Each file of tests ends with its own count; one count for them all ends here.
+# The files run in two lanes side by side: the ones that time the game's
+# answers in one, the ones that mostly wait on its opening screens in the
+# other. Each file ends with its own count; one count for them all ends here.
+site="$root/${PELMORIX_WEB_BUILD:-build-web}/site"
+data="$root/${PELMORIX_WEBHOST_BUILD:-build-webhost}/data"
+logs=$(mktemp -d)
+trap 'rm -rf "$logs"' EXIT
+lane() {
+  local tests
+  for tests in "$@"; do node "$tests" "$site" "$data" >"$logs/$tests.log" 2>&1 || true; done
+}
+timed=(page_test.js conformance_test.js install_test.js)
+waiting=(storage_test.js scores_test.js gamepad_test.js)
+echo "the page's tests: ${timed[*]} beside ${waiting[*]}"
+lane "${timed[@]}" &
+lane "${waiting[@]}" &
+wait
 passed=0
 failed=0
-for tests in page_test.js install_test.js storage_test.js scores_test.js conformance_test.js gamepad_test.js; do
-  log=$(mktemp)
-  node "$tests" "$root/${PELMORIX_WEB_BUILD:-build-web}/site" "$root/${PELMORIX_WEBHOST_BUILD:-build-webhost}/data" \
-    | tee "$log" | grep -Ev '^[0-9]+ passed, [0-9]+ failed$' || true
+for tests in "${timed[@]}" "${waiting[@]}"; do
+  log="$logs/$tests.log"
+  grep -Ev '^[0-9]+ passed, [0-9]+ failed$' "$log" || true
   count=$(grep -E '^[0-9]+ passed, [0-9]+ failed$' "$log" | tail -1)
-  rm -f "$log"
   if [ -z "$count" ]; then
     echo "FAIL $tests gave no count"
     failed=$((failed + 1))
