@@ -1,5 +1,6 @@
 #include "pad_support.h"
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -34,6 +35,9 @@ pad_game start_pad_game(const std::string &dir) {
     int ends[2];
     pad_game game;
     if (pipe(ends) != 0) return game;
+    // A press can end the game (the quit choice) before its release is
+    // written: a closed pipe then, not the end of the test.
+    signal(SIGPIPE, SIG_IGN);
     game.pid = start_program(PELMORIX_PAD_GAME, dir, true, ends[0], {"--record", "record.txt"});
     close(ends[0]);
     game.steps = fdopen(ends[1], "w");

@@ -5,8 +5,6 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "flat/board.h"
 #include "flat/play.h"
@@ -68,15 +66,6 @@ void first_two_boards(const std::string &dir, uint32_t clock, cell_point cells[2
     }
 }
 
-uint32_t recorded_clock(const std::string &record) {
-    std::ifstream in(record);
-    std::string first;
-    std::getline(in, first);
-    const std::string lead = "# pelmorix-headless --clock ";
-    if (first.rfind(lead, 0) != 0) return 0;
-    return static_cast<uint32_t>(std::stoul(first.substr(lead.size())));
-}
-
 // A game that a failed step left running is ended with the test.
 struct running_game {
     pid_t pid;
@@ -132,27 +121,11 @@ TEST(DesktopRecord, ASeriesReplaysToTheSameSaveAndLastScreen) {
     ASSERT_EQ(saved.size(), 2192u);
     ASSERT_NE(saved.find("tester"), std::string::npos) << "the name did not reach the table";  // lettered in lower case
 
-    // The replay: the record as the runner's script, with a shot at the quit
-    // click (taken before the game sees the click).
-    std::string session = file_text(dir + "/session.txt");
-    size_t last_down = session.rfind(" down ");
-    ASSERT_NE(last_down, std::string::npos);
-    size_t line = session.rfind("\nat ", last_down) + 4;
-    std::string quit_ms = session.substr(line, session.find(' ', line) - line);
-    std::string replay = fresh_run_dir("replay");
-    std::ostringstream script;
-    script << session << "at " << quit_ms << " shot last\n";
-    auto run = run_in(replay, script.str(), {.args = {"--clock", std::to_string(clock)}});
-    ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(read_file_bytes(replay + "/pelmorix.dat"), saved);
-    ::shot replayed;
-    ASSERT_TRUE(read_shot(replay + "/shots/last.png", replayed));
-    expected_picture screen;
-    screen.pixels = replayed.pixels;
-    for (int i = 0; i < 256; ++i)
-        screen.colours[i] = static_cast<uint32_t>(replayed.palette[3 * i]) << 16 |
-                            static_cast<uint32_t>(replayed.palette[3 * i + 1]) << 8 | replayed.palette[3 * i + 2];
-    EXPECT_LT(mismatches(last, screen), 300);
+    // The replay, with a shot at the quit click.
+    replayed_session replayed = replay_session(record, time_of_last(record, "down"));
+    ASSERT_EQ(replayed.status, 0) << replayed.err;
+    EXPECT_EQ(replayed.save, saved);
+    EXPECT_LT(mismatches(last, replayed.screen), 300);
 }
 
 }  // namespace

@@ -14,13 +14,43 @@ using namespace std::chrono_literals;
 
 namespace {
 
+const std::string clock_lead = "# pelmorix-headless --clock ";
+
 std::string clock_of(const std::string &text) {
-    const std::string lead = "# pelmorix-headless --clock ";
-    if (text.rfind(lead, 0) != 0) return "1000000";
-    return text.substr(lead.size(), text.find('\n') - lead.size());
+    if (text.rfind(clock_lead, 0) != 0) return "1000000";
+    return text.substr(clock_lead.size(), text.find('\n') - clock_lead.size());
+}
+
+expected_picture picture_of(const ::shot &s) {
+    expected_picture p;
+    if (s.pixels.size() != p.pixels.size() || s.palette.size() != 768) return p;
+    p.pixels = s.pixels;
+    for (int i = 0; i < 256; ++i)
+        p.colours[i] = static_cast<uint32_t>(s.palette[3 * i]) << 16 |
+                       static_cast<uint32_t>(s.palette[3 * i + 1]) << 8 | s.palette[3 * i + 2];
+    return p;
 }
 
 }  // namespace
+
+uint32_t recorded_clock(const std::string &record) {
+    std::string text = file_text(record);
+    if (text.rfind(clock_lead, 0) != 0) return 0;
+    return static_cast<uint32_t>(std::stoul(clock_of(text)));
+}
+
+std::string time_of_last(const std::string &record, const std::string &event) {
+    std::istringstream in(file_text(record));
+    std::string last;
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("at ", 0) != 0) continue;
+        size_t time_end = line.find(' ', 3);
+        if (time_end == std::string::npos) continue;
+        std::string rest = line.substr(time_end + 1);
+        if (rest == event || rest.rfind(event + " ", 0) == 0) last = line.substr(3, time_end - 3);
+    }
+    return last;
+}
 
 int presses_seen(const std::string &record) {
     std::istringstream in(file_text(record));
@@ -61,14 +91,19 @@ expected_picture replayed_screen(const std::string &record, int after_ms) {
     std::string script = text + "at " + std::to_string(at) + " shot screen\n";
     run_in(dir, script, {.args = {"--clock", clock_of(text), "--limit", std::to_string(at + 1)}});
     ::shot replayed;
-    expected_picture p;
     EXPECT_TRUE(read_shot(dir + "/shots/screen.png", replayed)) << "the runner made no shot";
-    if (replayed.pixels.size() != p.pixels.size()) return p;
-    p.pixels = replayed.pixels;
-    for (int i = 0; i < 256; ++i)
-        p.colours[i] = static_cast<uint32_t>(replayed.palette[3 * i]) << 16 |
-                       static_cast<uint32_t>(replayed.palette[3 * i + 1]) << 8 | replayed.palette[3 * i + 2];
-    return p;
+    return picture_of(replayed);
+}
+
+replayed_session replay_session(const std::string &record, const std::string &at_ms) {
+    std::string text = file_text(record);
+    std::string dir = fresh_run_dir("replay");
+    run_result run = run_in(dir, text + "at " + at_ms + " shot last\n", {.args = {"--clock", clock_of(text)}});
+    replayed_session replayed{run.status, run.err, read_file_bytes(dir + "/pelmorix.dat"), {}};
+    ::shot last;
+    EXPECT_TRUE(read_shot(dir + "/shots/last.png", last)) << "the runner made no shot";
+    replayed.screen = picture_of(last);
+    return replayed;
 }
 
 bool wait_for_game_time(const std::string &stderr_path, double ms) {

@@ -9,6 +9,11 @@
 
 #include "window_support.h"
 
+// The clock the record's game started at (its first line), 0 when none.
+uint32_t recorded_clock(const std::string &record);
+// The time, as the record writes it, of its last event that is the one
+// given or starts with it ("down" for either button, "key 13").
+std::string time_of_last(const std::string &record, const std::string &event);
 // How many presses the record says the game saw.
 int presses_seen(const std::string &record);
 // Clicks the picture pixel until the game's record shows that it saw the
@@ -20,6 +25,15 @@ bool click_seen(const std::string &window, const window_shot &shot, int px, int 
 // after_ms past its last event: the desktop game shows the same once it
 // has caught up with its input.
 expected_picture replayed_screen(const std::string &record, int after_ms);
+// The whole record played in the runner, with a shot of the screen at
+// at_ms (taken before the game sees what comes then): how the runner ended,
+// the save file it wrote and that screen.
+struct replayed_session {
+    int status = -1;
+    std::string err, save;
+    expected_picture screen;
+};
+replayed_session replay_session(const std::string &record, const std::string &at_ms);
 // The time of the record's last event, in milliseconds on the game's clock.
 double last_event_ms(const std::string &record);
 // Waits until the game's clock, as the game started with PELMORIX_TIMING

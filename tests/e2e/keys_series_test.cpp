@@ -6,6 +6,7 @@
 #include <string>
 
 #include "flat/shapes.h"
+#include "support/bytes.h"
 #include "support/flat_replay.h"
 #include "support/runner.h"
 #include "support/script.h"
@@ -41,12 +42,6 @@ struct key_script {
         }
     }
 };
-
-int32_t saved_value(const std::string &save, int entry) {
-    uint32_t v = 0;
-    for (int b = 3; b >= 0; --b) v = (v << 8) | static_cast<uint8_t>(save[16 * entry + 12 + b]);
-    return static_cast<int32_t>(v);
-}
 
 }  // namespace
 
@@ -104,7 +99,7 @@ TEST(KeysSeries, AClassicSeriesFromTheFirstMenuToTheTableWithKeysAlone) {
     ASSERT_EQ(save.size(), 2192u);
     int best_easy = 5 * 9 + 2 * 3;
     EXPECT_EQ(std::string(save.c_str() + 16 * best_easy), "keys");
-    EXPECT_EQ(saved_value(save, best_easy), 1) << "two lit boards, the third lost";
+    EXPECT_EQ(le32_at(save, 16 * best_easy + 12), 1) << "two lit boards, the third lost";
 
     // The record holds keys and the one move, and plays back to the same
     // save file.

@@ -10,3 +10,10 @@ inline std::string le32(uint32_t v) {
     for (int i = 0; i < 4; ++i) s[i] = static_cast<char>((v >> (8 * i)) & 255);
     return s;
 }
+
+// The signed 32-bit value at a place of a file's bytes.
+inline int32_t le32_at(const std::string &bytes, size_t at) {
+    uint32_t v = 0;
+    for (int i = 3; i >= 0; --i) v = v << 8 | static_cast<uint8_t>(bytes[at + i]);
+    return static_cast<int32_t>(v);
+}
