@@ -180,7 +180,12 @@ TEST(DesktopWindow, TheSoundDeviceRestsInSilenceAndTheNextBeepPlaysWhole) {
             last = static_cast<long long>(i);
         }
     ASSERT_GE(first, 0) << "no beep in the capture";
-    EXPECT_NEAR(static_cast<double>(last - first), 9600, 48) << "the beep is 200 ms at 48 kHz";
+    // 200 ms at 48 kHz. Never shorter: a device that woke late must not cut
+    // it. On a machine busy past its cores SDL's disk driver falls behind and
+    // the stream's catching up may stretch it by a few milliseconds (6.4 seen
+    // with two sanitizer suites side by side), which a speaker would not.
+    EXPECT_GE(last - first, 9600 - 48) << "the beep was cut short";
+    EXPECT_LE(last - first, 9600 + 480) << "the beep is 200 ms at 48 kHz";
 
     kill(pid, SIGTERM);
     EXPECT_EQ(wait_for_exit(pid, 20s), 0) << file_text(dir + "/stderr.txt");
