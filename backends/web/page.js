@@ -625,6 +625,7 @@ var pelmorix = (function () {
     if (when < current + 0.005 || (!sound.resuming && when > current + 0.5)) {
       sound.base = current - at / 1000;
       when = current + SOUND_DELAY;
+      entry.anchored = true;  // the page fell behind the sound's clock, or ran ahead
     }
     when = Math.max(when, sound.last);
     sound.last = when;

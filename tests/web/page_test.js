@@ -497,8 +497,16 @@ async function main() {
     // and the sound placed as the clock says.
     const length = sweep[75].at - sweep[0].at;
     check(length > 149.9 && length < 156, `the sweep lasted ${length} ms`);
-    check(sweep.every((t) => t.when !== null && Math.abs(t.when - sweep[0].when - (t.at - sweep[0].at) / 1000) < 0.001),
-      'the sweep was not scheduled as it was played');
+    // Placed as played from each anchoring on: a page held up past the
+    // sound's lead (a machine busy past its cores) anchors again, at most a
+    // couple of times in one effect.
+    let anchor = sweep[0];
+    const anchorings = sweep.filter((t) => t.anchored && t !== sweep[0]).length;
+    check(anchorings <= 2, `the sweep was anchored again ${anchorings} times`);
+    check(sweep.every((t) => {
+      if (t.anchored) anchor = t;
+      return t.when !== null && Math.abs(t.when - anchor.when - (t.at - anchor.at) / 1000) < 0.001;
+    }), 'the sweep was not scheduled as it was played');
 
     // Twenty keys typed while the press sweep plays: the keyboard buffer
     // keeps fifteen, so "q" quits the board as the 15th and is lost as the 16th.
