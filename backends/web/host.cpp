@@ -110,7 +110,7 @@ void give_scores() {
 // keep through a shortage of space.
 bool holds_a_score() {
     for (const score_entry &entry : score_table)
-        if (entry.value != 0 || std::strcmp(entry.name, "no one") != 0) return true;
+        if (!is_fresh_entry(entry)) return true;
     return false;
 }
 

@@ -162,9 +162,14 @@ void refuse_link(const char *path) {
 
 }  // namespace
 
+// The name a fresh table's entries hold.
+constexpr char fresh_name[] = "no one";
+
+bool is_fresh_entry(const score_entry &entry) { return entry.value == 0 && std::strcmp(entry.name, fresh_name) == 0; }
+
 void reset_records() {
     for (auto &entry : score_table) {
-        std::memcpy(entry.name, "no one", 7);
+        std::memcpy(entry.name, fresh_name, sizeof fresh_name);
         entry.value = 0;
     }
     difficulty = 2;
@@ -317,7 +322,7 @@ int take_scores_from(const uint8_t *bytes) {
     for (int group = 0; group < score_entries; group += 3)
         for (int i = 0; i < 3; ++i) {
             const score_entry &entry = other[group + i];
-            if (entry.value == 0 && std::strcmp(entry.name, "no one") == 0) continue;
+            if (is_fresh_entry(entry)) continue;
             // The same name and value as often in the group already as in
             // the file up to here: that score is in the table.
             int in_file = 0, in_table = 0;

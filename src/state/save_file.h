@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "state/game_state.h"
+
 constexpr int save_file_size = 2192;
 
 // What a save did.
@@ -42,6 +44,8 @@ void merge_save_file(const uint8_t *now, long length, uint8_t *merged);
 // name ending inside its field and a difficulty the table has. For a file
 // brought in from elsewhere, which is taken whole or not at all.
 bool is_save_file(const uint8_t *bytes, long length);
+// Whether an entry is one of a fresh table's: "no one" with nothing.
+bool is_fresh_entry(const score_entry &entry);
 // Brings the scores of another save (is_save_file) into the table in play
 // by the table's own rule, each as a score recorded now, so that the next
 // save keeps them beside whatever the file holds by then. An entry the group
