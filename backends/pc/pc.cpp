@@ -142,7 +142,7 @@ void record_buttons(int64_t at_us, int state, int16_t x, int16_t y) {
     char event[48];
     {
         // The keyboard's side notes positions too, from the host's thread.
-        std::lock_guard<std::mutex> hold(input_lock);
+        input_hold hold;
         record_position(at_us, x, y);
     }
     for (int bit = 1; bit <= 2; bit <<= 1)
@@ -511,7 +511,7 @@ void mouse_position(int16_t *x, int16_t *y) {
 
 void mouse_set_position(int16_t x, int16_t y) {
     {
-        std::lock_guard<std::mutex> hold(input_lock);
+        input_hold hold;
         place_pointer(mouse, x, y);
         // A replay puts it there again from the same keys: the record need
         // only tell where the player's mouse takes it.
@@ -519,7 +519,7 @@ void mouse_set_position(int16_t x, int16_t y) {
         pc->recorded_y = mouse.y;
     }
     pc->pointer_placed = true;
-    note_work(pc->gate);
+    game_worked();
 }
 
 // What follows a wait at once (the next tone or wait of an effect) keeps the
