@@ -46,6 +46,38 @@ TEST(MouseDriver, AQueueNobodyReadsKeepsTheLatestState) {
     EXPECT_EQ(last, 1);
 }
 
+TEST(MouseDriver, TheGamesOwnWaitLosesWhatCameAndWent) {
+    mouse_driver m;
+    note_buttons(m, 1);
+    note_buttons(m, 0);  // a click inside the wait
+    note_buttons(m, 2);  // and a press still held when it ends
+    forget_button_changes(m);
+    EXPECT_EQ(read_buttons(m), 2);
+    EXPECT_EQ(read_buttons(m), 2);
+}
+
+TEST(MouseDriver, PositionStaysInTheDriversRangeAndCounterFollowsIt) {
+    mouse_driver m;
+    note_motion(m, 700, -5);
+    int16_t x, y;
+    read_position(m, &x, &y);
+    EXPECT_EQ(x, 639);
+    EXPECT_EQ(y, 0);
+
+    reset_mouse(m);
+    EXPECT_FALSE(pointer_visible(m));  // hidden after the reset
+    show_pointer_count(m);
+    EXPECT_TRUE(pointer_visible(m));
+    show_pointer_count(m);  // already showing: nothing changes
+    hide_pointer_count(m);
+    EXPECT_FALSE(pointer_visible(m));  // one hide still hides
+    hide_pointer_count(m);
+    show_pointer_count(m);
+    EXPECT_FALSE(pointer_visible(m));  // two hides want two shows
+    show_pointer_count(m);
+    EXPECT_TRUE(pointer_visible(m));
+}
+
 // The game's own "set position": clamped like a motion, and read at once,
 // even just after a change the game read from the queue.
 TEST(MouseDriver, TheGamePutsThePointerWhereItIsReadNext) {
