@@ -55,8 +55,11 @@ struct machine {
     // -1 while it runs.
     int64_t resting_since = -1;
 
-    // The last wait_ms: when it returned and when it was due.
+    // The last wait_ms: when it returned and when it was due, and whether the
+    // game has asked for nothing but tones since.
     int64_t wait_returned = -1000000, wait_deadline = 0;
+    bool only_tones_since_wait = false;
+    int64_t last_tone_at = INT64_MIN;  // the speaker's changes never go back in time
 
     // The session as a runner script.
     std::FILE *record = nullptr;
@@ -196,6 +199,7 @@ int64_t frame_due(int64_t now, int64_t until) {
 
 // The start of every call that a busy loop makes.
 int64_t poll_tick() {
+    pc->only_tones_since_wait = false;
     host_poll();
     int64_t now = host_now_us();
     check_frame(now, false);
@@ -204,6 +208,7 @@ int64_t poll_tick() {
 
 // The game did something that a loop which only polls would not do.
 void game_worked() {
+    pc->only_tones_since_wait = false;
     note_work(pc->gate);
     forget_polls(pc->polls);
 }
@@ -527,42 +532,59 @@ void mouse_set_position(int16_t x, int16_t y) {
 constexpr int64_t timeline_slack_us = 20000;
 bool right_after_wait(int64_t now) { return now - pc->wait_returned < 300; }
 
+// A tone is no work that ends an effect's timeline.
+void tone_worked() {
+    bool only_tones = pc->only_tones_since_wait;
+    game_worked();
+    pc->only_tones_since_wait = only_tones;
+}
+
 // The speaker changed as a wait returned: on the wait's timeline, so a wait
 // that woke late does not lengthen the tone before it (as the wait after it
 // is shortened for it).
 int64_t tone_time() {
     int64_t now = host_now_us(), late = pc->wait_returned - pc->wait_deadline;
-    if (right_after_wait(now) && late > 0 && late <= timeline_slack_us) return now - late;
-    return now;
+    int64_t at = now;
+    if (right_after_wait(now) && late > 0 && late <= timeline_slack_us) at = now - late;
+    // A change stamped as it happened, after a wait that woke late, may lie
+    // past where the wait's timeline puts the next one: that one follows it.
+    at = std::max(at, pc->last_tone_at);
+    pc->last_tone_at = at;
+    return at;
 }
 
 void tone_on(int hz) {
     if (hz <= 18) return;
-    game_worked();
+    tone_worked();
     int64_t at = tone_time();
     record_tone(at, hz);
     host_tone(at, hz);
 }
 
 void tone_off() {
-    game_worked();
+    tone_worked();
     int64_t at = tone_time();
     record_tone(at, 0);
     host_tone(at, 0);
 }
 
 void wait_ms(int ms) {
-    game_worked();
-    if (ms <= 0) return;
-    int64_t now = host_now_us(), length = static_cast<int64_t>(ms) * 1000;
     // A wait that follows the last one at once (a sweep of tones) continues
     // its timeline: one that ended late, on a host that cannot wake to the
     // microsecond or ran something else meanwhile, makes the next ones
-    // shorter, so the whole keeps its length. More than 20 ms behind, it
-    // starts afresh rather than rush what follows.
+    // shorter, so the whole keeps its length. Nothing but tones in between
+    // counts as at once however long they took: a busy machine may take the
+    // processor from the game as a wait returns. A wait that woke more than
+    // 20 ms late, or a timeline that far behind, starts afresh rather than
+    // rush what follows.
+    int64_t now = host_now_us();
+    bool follows = (pc->only_tones_since_wait || right_after_wait(now)) &&
+                   pc->wait_returned - pc->wait_deadline <= timeline_slack_us;
+    game_worked();
+    if (ms <= 0) return;
+    int64_t length = static_cast<int64_t>(ms) * 1000;
     int64_t deadline = now + length;
-    if (right_after_wait(now) && pc->wait_deadline + length > now - timeline_slack_us)
-        deadline = pc->wait_deadline + length;
+    if (follows && pc->wait_deadline + length > now - timeline_slack_us) deadline = pc->wait_deadline + length;
     for (;;) {
         check_frame(now, true);
         if (now >= deadline || quit_flag.load()) break;
@@ -571,6 +593,7 @@ void wait_ms(int ms) {
     }
     pc->wait_returned = now;
     pc->wait_deadline = deadline;
+    pc->only_tones_since_wait = true;
     input_hold hold;
     forget_button_changes(mouse);
 }

@@ -623,11 +623,16 @@ var pelmorix = (function () {
     if (sound.base === null) sound.base = current - at / 1000;
     var when = sound.base + at / 1000 + SOUND_DELAY;
     if (when < current + 0.005 || (!sound.resuming && when > current + 0.5)) {
-      sound.base = current - at / 1000;
       when = current + SOUND_DELAY;
       entry.anchored = true;  // the page fell behind the sound's clock, or ran ahead
     }
-    when = Math.max(when, sound.last);
+    // Never before what is placed already (the sound's clock stood still
+    // while the page's ran): the tones after it keep their spacing from here.
+    if (when < sound.last) {
+      when = sound.last;
+      entry.anchored = true;
+    }
+    if (entry.anchored) sound.base = when - SOUND_DELAY - at / 1000;
     sound.last = when;
     entry.when = when;
     if (hz > 0) {

@@ -88,6 +88,40 @@ TEST(ToneTimeline, AToneLongAfterAWaitIsStampedWhenItHappens) {
     EXPECT_EQ(host.tones[0].first, host.now);
 }
 
+// A busy machine takes the processor from the game right after a wait
+// returns, or wakes it later than the slack: a sweep of tones keeps its
+// length where it can, never stamps a change before the one it follows, and
+// a wait after other work starts afresh.
+TEST(ToneTimeline, ASweepOnABusyMachineKeepsItsLengthAndItsOrder) {
+    struct busy {
+        int64_t late, preempted, longest;
+    };
+    // Ten steps of 2 ms; only the last wake and preemption show, unless
+    // every wake is past the slack and every step starts afresh.
+    for (busy b : {busy{300, 1000, 20000 + 300 + 1000}, busy{19500, 1000, 40000}, busy{21000, 0, 10 * 23000}}) {
+        SCOPED_TRACE(b.late);
+        pc_start(pc_config{});
+        host = late_host{1000000, b.late, {}};
+        const int64_t start = host.now;
+        for (int i = 0; i < 10; ++i) {
+            tone_on(200 + 4 * i);
+            wait_ms(2);
+            host.now += b.preempted;
+        }
+        tone_off();
+        ASSERT_EQ(host.tones.size(), 11u);
+        for (int64_t span : spans()) EXPECT_GE(span, 0) << "a change stamped before the one it follows";
+        EXPECT_LE(host.tones.back().first - start, b.longest);
+    }
+
+    wait_ms(10);
+    host.now += 1000;
+    mouse_buttons();
+    int64_t before = host.now;
+    wait_ms(10);
+    EXPECT_GE(host.now - before, 10000) << "a wait after a poll was shortened";
+}
+
 // A key the host takes in at the start of a look at the clock, in a loop
 // that may sleep: the sleep is told of input the game has not seen, so the
 // host wakes at once instead of at the clock's next second.

@@ -493,20 +493,28 @@ async function main() {
       check(false, 'no press sweep: ' + sweep.length + ' changes: ' +
         JSON.stringify(sweep.slice(0, 3).concat(sweep.slice(-3))) + '; the game saw: ' + seen.slice(-8).join(' | '));
     }
-    // 75 steps of 2 ms on the PC's clock, however the page's timers fall,
-    // and the sound placed as the clock says.
-    const length = sweep[75].at - sweep[0].at;
-    check(length > 149.9 && length < 156, `the sweep lasted ${length} ms`);
-    // Placed as played from each anchoring on: a page held up past the
-    // sound's lead (a machine busy past its cores) anchors again, at most a
-    // couple of times in one effect.
+    // 75 steps of 2 ms on the PC's clock, however the page's timers fall: a
+    // step that woke late is made up by the next ones. Only a page held up
+    // past the PC's 20 ms of slack (a machine busy past its cores) starts
+    // the timeline afresh, that step longer by the hold-up.
+    const steps = sweep.slice(1).map((t, i) => t.at - sweep[i].at);
+    const held = steps.filter((step) => step > 22);
+    check(held.length <= 2, `the page was held up ${held.length} times in one sweep`);
+    const length = sweep[75].at - sweep[0].at - held.reduce((sum, step) => sum + step - 2, 0);
+    check(length > 149.9 && length < 156, `the sweep lasted ${length} ms besides its hold-ups; its steps: ` +
+      JSON.stringify(steps.map((step) => +step.toFixed(2))));
+    // The sound placed as the clock says, from each anchoring on: a page
+    // held up past the sound's lead anchors again, at most a couple of times
+    // in one effect.
     let anchor = sweep[0];
     const anchorings = sweep.filter((t) => t.anchored && t !== sweep[0]).length;
     check(anchorings <= 2, `the sweep was anchored again ${anchorings} times`);
-    check(sweep.every((t) => {
+    const misplaced = sweep.findIndex((t) => {
       if (t.anchored) anchor = t;
-      return t.when !== null && Math.abs(t.when - anchor.when - (t.at - anchor.at) / 1000) < 0.001;
-    }), 'the sweep was not scheduled as it was played');
+      return t.when === null || Math.abs(t.when - anchor.when - (t.at - anchor.at) / 1000) >= 0.001;
+    });
+    check(misplaced < 0, 'the sweep was not scheduled as it was played: tone ' + misplaced + ' of ' +
+      JSON.stringify(sweep.slice(Math.max(0, misplaced - 2), misplaced + 2)) + ', anchored at ' + JSON.stringify(anchor));
 
     // Twenty keys typed while the press sweep plays: the keyboard buffer
     // keeps fifteen, so "q" quits the board as the 15th and is lost as the 16th.
