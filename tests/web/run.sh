@@ -37,7 +37,11 @@ logs=$(mktemp -d)
 trap 'rm -rf "$logs"' EXIT
 lane() {
   local tests
-  for tests in "$@"; do node "$tests" "$site" "$data" >"$logs/$tests.log" 2>&1 || true; done
+  for tests in "$@"; do
+    SECONDS=0
+    node "$tests" "$site" "$data" >"$logs/$tests.log" 2>&1 || true
+    echo "$SECONDS" >"$logs/$tests.seconds"
+  done
 }
 timed=(page_test.js conformance_test.js install_test.js)
 waiting=(storage_test.js scores_test.js gamepad_test.js)
@@ -57,6 +61,7 @@ for tests in "${timed[@]}" "${waiting[@]}"; do
     continue
   fi
   read -r p _ f _ <<<"$count"
+  echo "     ($tests: $count in $(cat "$logs/$tests.seconds") s)"
   passed=$((passed + p))
   failed=$((failed + f))
 done
