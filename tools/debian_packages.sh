@@ -31,8 +31,11 @@ need_packages() {
   fi
   export DEBIAN_FRONTEND=noninteractive
   if ! compgen -G '/var/lib/apt/lists/*_Packages' >/dev/null; then apt-get update; fi
-  if ! apt-get install -y --no-install-recommends "${missing[@]}"; then
+  # Another install on the machine (the page's tests install theirs while
+  # ./check goes on) is waited for rather than failed on.
+  local wait_lock=(-o DPkg::Lock::Timeout=600)
+  if ! apt-get "${wait_lock[@]}" install -y --no-install-recommends "${missing[@]}"; then
     apt-get update
-    apt-get install -y --no-install-recommends "${missing[@]}"
+    apt-get "${wait_lock[@]}" install -y --no-install-recommends "${missing[@]}"
   fi
 }

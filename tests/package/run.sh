@@ -87,7 +87,7 @@ if [ -z "${DISPLAY:-}" ]; then
 fi
 
 export DEBIAN_FRONTEND=noninteractive
-apt-get install -y --no-install-recommends "$deb" >"$work/apt.log" 2>&1 || {
+apt-get -o DPkg::Lock::Timeout=600 install -y --no-install-recommends "$deb" >"$work/apt.log" 2>&1 || {
   cat "$work/apt.log"
   fail "apt could not install the package"
 }
@@ -169,7 +169,7 @@ save="$home/.local/share/pelmorix/pelmorix.dat"
 [ "$(stat -c %s "$save" 2>/dev/null)" = 2192 ] || fail "no save file of 2192 bytes in ~/.local/share/pelmorix"
 ! compgen -G "$home/pelmorix.*" >/dev/null || fail "the game wrote into the home folder itself"
 
-apt-get remove --purge -y pelmorix >"$work/apt.log" 2>&1 || {
+apt-get -o DPkg::Lock::Timeout=600 remove --purge -y pelmorix >"$work/apt.log" 2>&1 || {
   cat "$work/apt.log"
   fail "apt could not remove the package"
 }
