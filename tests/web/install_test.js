@@ -254,11 +254,17 @@ async function main() {
       const timing = await page.evaluate(() => {
         const t = {};
         for (const e of performance.getEntriesByType('resource')) t[new URL(e.name).pathname.slice(1)] = e;
-        return Object.fromEntries(Object.entries(t).map(([k, e]) => [k, { start: e.startTime, end: e.responseEnd }]));
+        const runs = performance.getEntriesByName('pelmorix.js runs')[0];
+        return Object.assign(Object.fromEntries(Object.entries(t).map(([k, e]) => [k, { start: e.startTime, end: e.responseEnd }])),
+          { runs: runs ? runs.startTime : null });
       });
       for (const name of ['pelmorix.js', 'pelmorix.wasm', 'pelmorix.data'])
         check(asked.filter((n) => n === name).length === 1, `${name} asked for ${asked.filter((n) => n === name).length} times`);
-      check(timing['pelmorix.data'].start < timing['pelmorix.js'].end && timing['pelmorix.wasm'].start < timing['pelmorix.js'].end,
+      // Both are asked for before the code runs, which would otherwise ask
+      // for them itself; how soon the code's own download ends is the
+      // machine's business.
+      check(timing.runs !== null && timing['pelmorix.data'].start < timing.runs && timing['pelmorix.wasm'].start < timing.runs &&
+        timing['pelmorix.wasm'].start < timing['pelmorix.data'].end,
         'the data waits for the code: ' + JSON.stringify(timing));
     } finally {
       await context.close();
