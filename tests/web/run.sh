@@ -28,9 +28,10 @@ have=$(node -p "require('playwright-core/package.json').version" 2>/dev/null || 
 if [ "$wanted" != "$have" ]; then
   npm ci --no-audit --no-fund >/dev/null
 fi
-# The files run in two lanes side by side: the ones that time the game's
-# answers in one, the ones that mostly wait on its opening screens in the
-# other. Each file ends with its own count; one count for them all ends here.
+# The files run in three lanes side by side: the ones that time the game's
+# answers in one, the ones that mostly wait on its opening screens and its
+# store in the others. Each file ends with its own count; one count for
+# them all ends here.
 site="$root/${PELMORIX_WEB_BUILD:-build-web}/site"
 data="$root/${PELMORIX_WEBHOST_BUILD:-build-webhost}/data"
 logs=$(mktemp -d)
@@ -43,15 +44,17 @@ lane() {
     echo "$SECONDS" >"$logs/$tests.seconds"
   done
 }
-timed=(page_test.js conformance_test.js install_test.js)
-waiting=(storage_test.js scores_test.js gamepad_test.js)
-echo "the page's tests: ${timed[*]} beside ${waiting[*]}"
+timed=(page_test.js conformance_test.js)
+waiting=(install_test.js storage_test.js)
+waiting_too=(scores_test.js gamepad_test.js)
+echo "the page's tests: ${timed[*]} beside ${waiting[*]} and ${waiting_too[*]}"
 lane "${timed[@]}" &
 lane "${waiting[@]}" &
+lane "${waiting_too[@]}" &
 wait
 passed=0
 failed=0
-for tests in "${timed[@]}" "${waiting[@]}"; do
+for tests in "${timed[@]}" "${waiting[@]}" "${waiting_too[@]}"; do
   log="$logs/$tests.log"
   grep -Ev '^[0-9]+ passed, [0-9]+ failed$' "$log" || true
   count=$(grep -E '^[0-9]+ passed, [0-9]+ failed$' "$log" | tail -1)
