@@ -30,8 +30,9 @@ if [ "$wanted" != "$have" ]; then
 fi
 # The files run in three lanes side by side: the ones that time the game's
 # answers in one, the ones that mostly wait on its opening screens and its
-# store in the others. Each file ends with its own count; one count for
-# them all ends here.
+# store in the others. On a machine of fewer than eight processors they
+# run one after another: three browsers there starve the game they time.
+# Each file ends with its own count; one count for them all ends here.
 site="$root/${PELMORIX_WEB_BUILD:-build-web}/site"
 data="$root/${PELMORIX_WEBHOST_BUILD:-build-webhost}/data"
 logs=$(mktemp -d)
@@ -47,11 +48,16 @@ lane() {
 timed=(page_test.js conformance_test.js)
 waiting=(install_test.js storage_test.js)
 waiting_too=(scores_test.js gamepad_test.js)
-echo "the page's tests: ${timed[*]} beside ${waiting[*]} and ${waiting_too[*]}"
-lane "${timed[@]}" &
-lane "${waiting[@]}" &
-lane "${waiting_too[@]}" &
-wait
+if [ "$(nproc)" -ge 8 ]; then
+  echo "the page's tests: ${timed[*]} beside ${waiting[*]} and ${waiting_too[*]}"
+  lane "${timed[@]}" &
+  lane "${waiting[@]}" &
+  lane "${waiting_too[@]}" &
+  wait
+else
+  echo "the page's tests, one after another: ${timed[*]} ${waiting[*]} ${waiting_too[*]}"
+  lane "${timed[@]}" "${waiting[@]}" "${waiting_too[@]}"
+fi
 passed=0
 failed=0
 for tests in "${timed[@]}" "${waiting[@]}" "${waiting_too[@]}"; do
