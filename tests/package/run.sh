@@ -78,9 +78,11 @@ if dpkg-query -W -f='${Status}' pelmorix 2>/dev/null | grep -q 'install ok insta
 fi
 
 # A display: the one the caller gave, or a server of our own on a free
-# display that Xvfb picks itself.
+# display that Xvfb picks itself. It must not reset when its last client
+# goes (a look for the window), or the game's connection may meet the
+# reset and fail.
 if [ -z "${DISPLAY:-}" ]; then
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" >/dev/null 2>&1 &
   xvfb_pid=$!
   for _ in $(seq 100); do grep -q . "$work/display" 2>/dev/null && break; sleep 0.1; done
   export DISPLAY=":$(head -n 1 "$work/display")"
