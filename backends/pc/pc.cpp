@@ -206,11 +206,16 @@ int64_t poll_tick() {
     return now;
 }
 
-// The game did something that a loop which only polls would not do.
-void game_worked() {
-    pc->only_tones_since_wait = false;
+// The game did something that a loop which only polls would not do. A
+// tone does too, but keeps the timeline of the waits around it.
+void tone_worked() {
     note_work(pc->gate);
     forget_polls(pc->polls);
+}
+
+void game_worked() {
+    pc->only_tones_since_wait = false;
+    tone_worked();
 }
 
 void note_input(uint64_t serial) {
@@ -531,13 +536,6 @@ void mouse_set_position(int16_t x, int16_t y) {
 // wait's timeline, unless that fell more than this far behind.
 constexpr int64_t timeline_slack_us = 20000;
 bool right_after_wait(int64_t now) { return now - pc->wait_returned < 300; }
-
-// A tone is no work that ends an effect's timeline.
-void tone_worked() {
-    bool only_tones = pc->only_tones_since_wait;
-    game_worked();
-    pc->only_tones_since_wait = only_tones;
-}
 
 // The speaker changed as a wait returned: on the wait's timeline, so a wait
 // that woke late does not lengthen the tone before it (as the wait after it

@@ -10,6 +10,7 @@ here="$(cd "$(dirname "$0")" && pwd)"
 root="$(cd "$here/../.." && pwd)"
 
 source "$root/tools/debian_packages.sh"
+source "$root/tools/processors.sh"
 if ! need_packages "the web tests" "${web_test_packages[@]}"; then
   echo "0 passed, 1 failed"
   exit 1
@@ -30,8 +31,8 @@ if [ "$wanted" != "$have" ]; then
 fi
 # The files run in three lanes side by side: the ones that time the game's
 # answers in one, the ones that mostly wait on its opening screens and its
-# store in the others. On a machine of fewer than eight processors they
-# run one after another: three browsers there starve the game they time.
+# store in the others. On a machine without processors to spare they run
+# one after another: three browsers there starve the game they time.
 # Each file ends with its own count; one count for them all ends here.
 site="$root/${PELMORIX_WEB_BUILD:-build-web}/site"
 data="$root/${PELMORIX_WEBHOST_BUILD:-build-webhost}/data"
@@ -48,7 +49,7 @@ lane() {
 timed=(page_test.js conformance_test.js)
 waiting=(install_test.js storage_test.js)
 waiting_too=(scores_test.js gamepad_test.js)
-if [ "$(nproc)" -ge 8 ]; then
+if has_spare_processors; then
   echo "the page's tests: ${timed[*]} beside ${waiting[*]} and ${waiting_too[*]}"
   lane "${timed[@]}" &
   lane "${waiting[@]}" &
