@@ -1,7 +1,7 @@
 // When a busy-polling game may be put to sleep: a poll comes round again with
 // the same answer and nothing was drawn, coloured, sounded or waited for since
 // it last came round. One sleep per pass of the loop, however many different
-// polls the loop makes.
+// polls the loop makes; a loop that reads the clock sleeps at that read.
 #pragma once
 
 enum poll_kind { poll_retrace, poll_buttons, poll_position, poll_keys, poll_clock, poll_kinds };

@@ -19,13 +19,14 @@ int poll_kind_back(const poll_history &h, int back) { return h.kind[slot_back(h,
 int32_t poll_answer_back(const poll_history &h, int back) { return h.answer[slot_back(h, back)]; }
 
 int repeated_pass(const poll_history &h) {
-    int newest_kind = poll_kind_back(h, 0);
-    int length = 1;
-    while (passes_seen * length <= h.count && poll_kind_back(h, length) != newest_kind) ++length;
-    if (passes_seen * length > h.count) return 0;
-    for (int i = 0; i < (passes_seen - 1) * length; ++i)
-        if (poll_kind_back(h, i) != poll_kind_back(h, i + length) ||
-            poll_answer_back(h, i) != poll_answer_back(h, i + length))
-            return 0;
-    return length;
+    // The shortest pass whose last three runs were alike: a loop may ask one
+    // question twice a pass, so the first repeat of the newest is not enough.
+    for (int length = 1; passes_seen * length <= h.count; ++length) {
+        bool alike = true;
+        for (int i = 0; alike && i < (passes_seen - 1) * length; ++i)
+            alike = poll_kind_back(h, i) == poll_kind_back(h, i + length) &&
+                    poll_answer_back(h, i) == poll_answer_back(h, i + length);
+        if (alike) return length;
+    }
+    return 0;
 }

@@ -3,9 +3,10 @@
 // last three passes asked the same questions and heard the same answers, it
 // goes on doing so until an answer changes, and such a host may move its
 // clock on by whole passes at once. The game's polling loops carry nothing
-// from one pass to the next and ask each question once a pass, so what is
-// left of the loop before (the rest of the pass that heard the new answer)
-// cannot pass for three passes of the next.
+// from one pass to the next that a poll does not show (a board's loop reads
+// the keys itself, so no key is kept aside for a later pass), so what is left
+// of the loop before (the rest of the pass that heard the new answer) cannot
+// pass for three passes of the next.
 #pragma once
 
 #include <cstdint>

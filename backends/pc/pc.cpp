@@ -47,6 +47,9 @@ struct machine {
 
     // The answers each poll gave last, to tell an idle loop from a busy one.
     int last_retrace = -1, last_buttons = -1, last_keys = -1;
+    // When a loop that only polls last looked at the retrace, or -1 after
+    // work.
+    int64_t last_look_us = -1;
     int32_t last_position = -1;
     uint32_t last_clock = 0;
     uint64_t input_seen = 0;
@@ -210,6 +213,7 @@ int64_t poll_tick() {
 // tone does too, but keeps the timeline of the waits around it.
 void tone_worked() {
     note_work(pc->gate);
+    pc->last_look_us = -1;
     forget_polls(pc->polls);
 }
 
@@ -431,6 +435,19 @@ void write_colour_component(uint8_t value) {
     game_worked();
 }
 
+namespace {
+
+// The bit as a look sees it. A pulse that began and ended since the loop's
+// look before was seen all the same: a host whose clock moves in steps longer
+// than the pulse (a page's) must not wait a frame more than one whose clock
+// catches every microsecond.
+int seen_pulse(int64_t now) {
+    if (in_pulse(now)) return 1;
+    return pc->last_look_us >= 0 && frame_at(now) > frame_at(pc->last_look_us) ? 1 : 0;
+}
+
+}  // namespace
+
 int retrace_active() {
     int64_t now = poll_tick();
     // A display that rested past a retrace while the game waited for the
@@ -442,21 +459,22 @@ int retrace_active() {
         if (frame_at(now) > frame_at(pc->resting_since)) retrace_origin = now + 1;
         pc->resting_since = -1;
     }
-    int answer = in_pulse(now) ? 1 : 0;
+    int answer = seen_pulse(now);
     if (may_sleep(poll_retrace, answer, answer == pc->last_retrace)) {
         int64_t until = bit_change(now, answer);
         // The pulse itself is too short to sleep through: spin it out.
         if (until - now > 200) {
-            int64_t awaited = frame_at(until);
             check_frame(now, true);
+            pc->last_look_us = now;
             host_sleep_until(until, pc_input_serial());
             now = host_now_us();
             check_frame(now, true);
             // A host that woke after the pulse it slept for still reports
-            // that retrace, once: its own sleep must not cost the game a frame.
-            answer = in_pulse(now) || (!answer && frame_at(now) == awaited) ? 1 : 0;
+            // that retrace: its own sleep must not cost the game a frame.
+            answer = seen_pulse(now);
         }
     }
+    pc->last_look_us = now;
     // A loop on the retrace is one of the game's own waits: a click that
     // came and went meanwhile is lost, as it was on the PC.
     {

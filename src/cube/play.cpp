@@ -56,7 +56,9 @@ int16_t play_cube_loop() {
 // The arrows go from drawn cell to drawn cell while the board is played.
 int16_t play_cube_board() {
     aim_at_cube_cells();
+    board_reads_keys = 1;
     int16_t result = play_cube_loop();
+    board_reads_keys = 0;
     aim_nowhere();
     return result;
 }

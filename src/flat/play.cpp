@@ -110,7 +110,9 @@ int16_t play_flat_loop() {
 int16_t play_flat_board() {
     aim_at_grid(flat_board.left, flat_board.top, flat_board.cell_w, flat_board.cell_h, flat_board.cols,
                 flat_board.rows);
+    board_reads_keys = 1;
     int16_t result = play_flat_loop();
+    board_reads_keys = 0;
     aim_nowhere();
     return result;
 }

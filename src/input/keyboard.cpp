@@ -59,7 +59,10 @@ int16_t poll_typed_key() {
     return read_waiting_key(&extended);
 }
 
+int16_t board_reads_keys = 0;
+
 void take_key_for_pointer() {
+    if (board_reads_keys) return;
     int16_t extended;
     int16_t code = read_waiting_key(&extended);
     if (code && !take_pointer_key(code, extended)) keep_key(code);

@@ -11,8 +11,12 @@ int16_t poll_key();
 // when none waits.
 int16_t poll_typed_key();
 // Reads one waiting key for a look at the buttons: a pointer key acts, any
-// other is kept, in order, for the next poll_key or the name entry.
+// other is kept, in order, for the next poll_key or the name entry. Not while
+// a board is played: its loop reads the keys itself with poll_key, once a
+// pass, so keys typed while a button is held wait in the buffer for it.
 void take_key_for_pointer();
+// 1 while a board's loop reads the keys.
+extern int16_t board_reads_keys;
 // Drops the codes already waiting: a key typed on one screen does not act on
 // the next.
 void drop_waiting_keys();

@@ -13,6 +13,28 @@ TEST(IdleGate, LoopOfSeveralPollsSleepsOncePerPass) {
     EXPECT_EQ(sleeps, 9);  // not in the first pass
 }
 
+// A board's loop draws the time, reads the clock, the keys and the buttons:
+// woken at the clock's next second it must read the clock before it draws,
+// whichever poll its passes began at after the last work.
+TEST(IdleGate, ALoopThatReadsTheClockSleepsAtThatRead) {
+    for (int start = 0; start < 3; ++start) {
+        SCOPED_TRACE(start);
+        idle_gate g;
+        const poll_kind loop[] = {poll_clock, poll_keys, poll_buttons};
+        int sleeps = 0;
+        for (int i = start; i < start + 30; ++i) {
+            poll_kind k = loop[i % 3];
+            bool slept = idle_poll(g, k, true);
+            if (slept) {
+                EXPECT_EQ(k, poll_clock) << "poll " << i;
+            }
+            sleeps += slept;
+        }
+        EXPECT_GE(sleeps, 8);
+        EXPECT_TRUE(polled_clock(g));
+    }
+}
+
 TEST(IdleGate, WorkOrAChangedAnswerKeepsItAwake) {
     idle_gate g;
     idle_poll(g, poll_buttons, true);

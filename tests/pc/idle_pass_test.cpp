@@ -43,6 +43,18 @@ TEST(IdlePass, ADifferentAnswerOrQuestionIsNoRepeat) {
     EXPECT_EQ(passes_after({at, down, at, late, down, at, late, down, at, late, down, at}).back(), 3);
 }
 
+// A loop that asks one question twice a pass: the pass is all of it, not the
+// two reads of the keys side by side.
+TEST(IdlePass, AQuestionAskedTwiceAPassIsPartOfOnePass) {
+    const poll c{poll_clock, 7}, k{poll_keys, 0}, b{poll_buttons, 0};
+    std::vector<poll> polls;
+    for (int pass = 0; pass < 3; ++pass)
+        for (const poll &p : {c, k, k, b}) polls.push_back(p);
+    std::vector<int> after = passes_after(polls);
+    EXPECT_EQ(after.back(), 4);
+    for (size_t i = 0; i + 1 < after.size(); ++i) EXPECT_NE(after[i], 1) << "poll " << i;
+}
+
 TEST(IdlePass, ForgettingStartsAfresh) {
     poll_history h;
     for (int i = 0; i < 5; ++i) note_poll(h, poll_keys, 0);
