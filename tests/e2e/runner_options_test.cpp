@@ -1,8 +1,12 @@
-// The runner's own command line: what it answers before any game starts.
+// The runner's own command line: what it answers before any game starts;
+// and how fast it plays.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <string>
+
+#include "support/runner.h"
 
 namespace {
 
@@ -42,5 +46,28 @@ TEST(RunnerOptions, VersionAndBadOptionsAnswerInOneLine) {
         answer got = run_runner(c.args);
         EXPECT_EQ(got.status, c.status) << c.args;
         EXPECT_EQ(got.out, c.out) << c.args;
+    }
+}
+
+// The runner moves its clock on through a board's loop as through a menu's:
+// an hour on a board, left alone or clicked every 300 ms, plays in a fraction
+// of the seconds it takes poll by poll (about three, and many more under the
+// sanitizers), whatever else the machine runs.
+TEST(RunnerSpeed, AnHourOnABoardTakesLessThanASecond) {
+    const std::string timer_off = "at 14000 click 50 193\nat 15000 click 200 110\nat 16000 click 200 188\n";
+    std::string flat = timer_off + "at 17000 click 400 40\nat 18000 click 140 30\n";
+    std::string cube = timer_off + "at 17000 click 330 130\nat 18000 click 196 30\n";
+    std::string clicks = flat;
+    for (long long t = 19000; t < 3619000; t += 300) clicks += "at " + std::to_string(t) + " click 320 100\n";
+    const struct {
+        const char *name;
+        std::string script;
+    } cases[] = {{"flat alone", flat}, {"cube alone", cube}, {"clicks", clicks}};
+    for (const auto &c : cases) {
+        auto started = std::chrono::steady_clock::now();
+        run_result run = run_game_script(c.script + "at 3620000 key 27\n");
+        auto spent = std::chrono::steady_clock::now() - started;
+        EXPECT_EQ(run.status, 0) << c.name;
+        EXPECT_LT(std::chrono::duration<double>(spent).count(), 1.0) << c.name;
     }
 }
