@@ -2,7 +2,8 @@
 // the PC stamped on the game's clock. After a second of silence the device
 // is closed, so an idle game wakes nothing (SDL keeps feeding a paused
 // device); the next tone opens it again on a thread of its own, so that
-// neither the game nor the window waits for the sound system.
+// neither the game nor the window waits for the sound system. The first
+// opening is made on that thread too.
 #include "audio.h"
 
 #include <SDL.h>
@@ -132,6 +133,32 @@ void keep_audio() {
     }
 }
 
+// The first opening, off the window thread: where no sound device answers,
+// trying every sound system and letting the audio subsystem go again take
+// long enough to hold up the first lit frames.
+int probe_audio(void *) {
+    // The first time the libraries under SDL report every sound system they
+    // try; once one has answered, opening it again is quiet.
+    int saved = hush_stderr();
+    SDL_AudioDeviceID device = 0;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) device = open_device();
+    restore_stderr(saved);
+    if (!device) {
+        std::fprintf(stderr, "pelmorix: no sound device (%s); playing silently\n", SDL_GetError());
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+    {
+        std::lock_guard<std::mutex> hold(keeper->lock);
+        keeper->device = device;
+        keeper->busy = false;
+        keeper->wake.notify_all();
+        if (!device || keeper->ended) return 0;  // close_audio closes an open one
+        pc_host->audio_running = true;
+    }
+    keep_audio();
+    return 0;
+}
+
 }  // namespace
 
 void open_audio() {
@@ -142,18 +169,19 @@ void open_audio() {
     keeper->want.channels = 1;
     keeper->want.samples = audio_buffer_samples;
     keeper->want.callback = fill_audio;
-    // The first time the libraries under SDL report every sound system they
-    // try; once one has answered, opening it again is quiet.
-    int saved = hush_stderr();
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) keeper->device = open_device();
-    restore_stderr(saved);
-    if (!keeper->device) {
-        std::fprintf(stderr, "pelmorix: no sound device (%s); playing silently\n", SDL_GetError());
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    {
+        std::lock_guard<std::mutex> hold(keeper->lock);
+        keeper->busy = true;  // the end waits for the probe
+    }
+    // SDL's own thread: SDL frees what it kept for the thread (its error
+    // text) when it ends.
+    SDL_Thread *thread = SDL_CreateThread(probe_audio, "pelmorix audio", nullptr);
+    if (thread) {
+        SDL_DetachThread(thread);
         return;
     }
-    pc_host->audio_running = true;
-    std::thread(keep_audio).detach();
+    std::lock_guard<std::mutex> hold(keeper->lock);
+    keeper->busy = false;
 }
 
 void wake_audio() {

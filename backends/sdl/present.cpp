@@ -42,6 +42,15 @@ int64_t thread_cpu_us() {
     return static_cast<int64_t>(t.tv_sec) * 1000000 + t.tv_nsec / 1000;
 }
 
+// Whether some pixel of the frame presented shows a colour other than black.
+bool frame_lit() {
+    for (int i = 0; i < 64000; ++i) {
+        const uint8_t *c = ps->colours + 3 * (ps->frame[i] & ps->mask);
+        if (c[0] | c[1] | c[2]) return true;
+    }
+    return false;
+}
+
 // The bounding box of what changed between the presented and the composed
 // frame; false when nothing did.
 bool changed_box(int *x0, int *y0, int *x1, int *y1) {
@@ -135,6 +144,10 @@ void present() {
             std::fprintf(stderr, "pelmorix: first frame at %lld us since the epoch, %lld us after start\n",
                          static_cast<long long>(epoch), static_cast<long long>(now_us()));
         }
+    }
+    if (ps->report_timing && !ps->lit_once && frame_lit()) {
+        ps->lit_once = true;
+        std::fprintf(stderr, "pelmorix: first lit frame %lld us after start\n", static_cast<long long>(now_us()));
     }
 }
 

@@ -39,6 +39,7 @@ struct picture_side {
 
     bool report_timing = false;
     bool presented_once = false;
+    bool lit_once = false;  // a frame with a pixel that is not black was presented
     int64_t presents[2] = {}, present_us[2] = {}, longest_present_us = 0;  // [0] partial, [1] whole
     // Whole presents by their cost in steps of 10 us (the last holds the rest):
     // the median is steadier than the mean on a busy machine.
