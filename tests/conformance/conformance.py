@@ -3,7 +3,12 @@
 game saw of each, from the PC's record of the session.
 
   conformance.py headless RUNNER DATA_DIR WORK_DIR
-  conformance.py desktop GAME DATA_DIR WORK_DIR     (needs Xvfb and xdotool)
+  conformance.py desktop GAME DATA_DIR WORK_DIR [RUNNER]   (needs Xvfb, xdotool and xwd)
+
+A case's shots ("input at MS shot NAME") are taken on the desktop from its
+window and compared with the runner's shots of the same timeline: every
+pixel of the picture the same, but for the driver's arrow where the
+timeline last put the pointer.
 
 Ends with a line "N passed, N failed".
 """
@@ -13,9 +18,11 @@ import ctypes.util
 import os
 import re
 import shutil
+import struct
 import subprocess
 import sys
 import time
+import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
@@ -130,9 +137,118 @@ def fresh(work, name, data):
 def run_headless(runner, case, d):
     with open(os.path.join(d, "script.txt"), "w") as f:
         f.write("\n".join(case["input"]) + "\n")
-    r = subprocess.run([runner, "--script", "script.txt", "--record", "record.txt"], cwd=d,
-                       stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, timeout=120)
+    r = subprocess.run([runner, "--script", "script.txt", "--record", "record.txt", "--shots", "shots",
+                        "--clock", "1000000"], cwd=d, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, timeout=120)
     return r.returncode
+
+
+def shot_names(case):
+    return [(float(line.split()[1]), line.split()[3]) for line in case["input"] if line.split()[2] == "shot"]
+
+
+def read_png(path):
+    """The runner's shot: 320 x 200 colours 0xRRGGBB, from its indexed PNG."""
+    data = open(path, "rb").read()
+    pos, idat, palette = 8, b"", []
+    while pos < len(data):
+        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + length]
+        if kind == b"PLTE":
+            palette = [body[i] << 16 | body[i + 1] << 8 | body[i + 2] for i in range(0, len(body), 3)]
+        elif kind == b"IDAT":
+            idat += body
+        pos += 12 + length
+    raw, rows, prior = zlib.decompress(idat), [], bytearray(320)
+    for y in range(200):
+        kind, line = raw[y * 321], bytearray(raw[y * 321 + 1:(y + 1) * 321])
+        for x in range(320):
+            a = line[x - 1] if x else 0
+            b, c = prior[x], prior[x - 1] if x else 0
+            if kind == 1:
+                line[x] = (line[x] + a) & 255
+            elif kind == 2:
+                line[x] = (line[x] + b) & 255
+            elif kind == 3:
+                line[x] = (line[x] + (a + b) // 2) & 255
+            elif kind == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                line[x] = (line[x] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+        rows.append([palette[i] for i in line])
+        prior = line
+    return rows
+
+
+def read_xwd(path):
+    """A window shot by xwd: (width, height, rows of 0xRRGGBB)."""
+    d = open(path, "rb").read()
+    word = lambda at: struct.unpack(">I", d[at:at + 4])[0]  # noqa: E731
+    header, w, h, order, bits, line = word(0), word(16), word(20), word(28), word(44), word(48)
+    masks, colours = [word(56), word(60), word(64)], word(76)
+    if bits != 32:
+        raise ValueError("xwd: %d bits a pixel" % bits)
+    start = header + colours * 12
+    fmt = ("<" if order == 0 else ">") + "%dI" % w
+    rows = []
+    for y in range(h):
+        values = struct.unpack(fmt, d[start + y * line:start + y * line + 4 * w])
+        row = []
+        for v in values:
+            rgb = 0
+            for m in masks:
+                shift = (m & -m).bit_length() - 1
+                rgb = rgb << 8 | ((v & m) >> shift)
+            row.append(rgb)
+        rows.append(row)
+    return w, h, rows
+
+
+def picture_rect(w, h):
+    """Where the window shows the picture, as the desktop places it."""
+    if w * 3 > h * 4:
+        rw, rh = max(1, (h * 4 + 1) // 3), h
+    else:
+        rw, rh = w, max(1, (w * 3 + 2) // 4)
+    return (w - rw) // 2, (h - rh) // 2, rw, rh
+
+
+def pointer_at(case, ms):
+    """Where the timeline last put the pointer by the time, in picture pixels."""
+    at = None
+    for line in case["input"]:
+        words = line.split()
+        if float(words[1]) <= ms and words[2] in ("move", "click"):
+            at = (int(words[3]) // 2, int(words[4]))
+    return at
+
+
+def shot_differences(case, desktop_dir, runner_dir):
+    """Each desktop shot against the runner's, pixel by pixel, sampled at the
+    middle of where each picture pixel shows; the arrow's 16 x 16 square at
+    the pointer is left out."""
+    problems = []
+    for ms, name in shot_names(case):
+        xwd, png = os.path.join(desktop_dir, name + ".xwd"), os.path.join(runner_dir, "shots", name + ".png")
+        if not os.path.exists(xwd) or not os.path.exists(png):
+            problems.append("shot %s: missing" % name)
+            continue
+        w, h, window = read_xwd(xwd)
+        want = read_png(png)
+        rx, ry, rw, rh = picture_rect(w, h)
+        arrow = pointer_at(case, ms)
+        wrong = []
+        for y in range(200):
+            for x in range(320):
+                if arrow and arrow[0] <= x < arrow[0] + 16 and arrow[1] <= y < arrow[1] + 16:
+                    continue
+                got = window[ry + (2 * y + 1) * rh // 400][rx + (2 * x + 1) * rw // 640]
+                if got != want[y][x]:
+                    wrong.append((x, y))
+        if wrong:
+            xs, ys = [p[0] for p in wrong], [p[1] for p in wrong]
+            problems.append("shot %s at %.0f: %d pixels differ from the runner's, within x %d-%d, y %d-%d" %
+                            (name, ms, len(wrong), min(xs), max(xs), min(ys), max(ys)))
+    return problems
 
 
 # The desktop: the game in an X server of its own, its window's picture 4:3
@@ -178,6 +294,7 @@ class injector:
         self.x.XStringToKeysym.argtypes = [ctypes.c_char_p]
         self.x.XFlush.argtypes = [ctypes.c_void_p]
         self.x.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        self.x.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
         self.x.XTranslateCoordinates.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_int,
                                                  ctypes.c_int, ctypes.POINTER(ctypes.c_int),
                                                  ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_ulong)]
@@ -211,6 +328,10 @@ class injector:
                 self.key(step[1], True)
                 self.key(step[1], False)
         self.x.XFlush(self.d)
+
+    def sync(self):
+        """Until the server has taken every event sent."""
+        self.x.XSync(self.d, 0)
 
     def close(self):
         self.x.XCloseDisplay(self.d)
@@ -246,7 +367,8 @@ def window_point(size, x, y):
     return int(vx + (x // 2 + 0.5) * vw / 320), int(vy + (y + 0.5) * vh / 200)
 
 
-KEYSYMS = {27: "Escape", 32: "space"}
+KEYSYMS = {27: "Escape", 32: "space", 13: "Return", 8: "BackSpace"}
+EXTENDED = {72: "Up", 80: "Down", 75: "Left", 77: "Right"}
 
 
 def keysym(code):
@@ -267,7 +389,9 @@ def desktop_actions(case):
         if verb == "up":
             steps.append(["mouseup", "1" if args[0] == "left" else "3"])
         if verb == "key":
-            steps.append(["key", keysym(int(args[0]))])
+            steps.append(["key", keysym(int(args[0])) if args[0] != "0" else EXTENDED[int(args[1])]])
+        if verb == "shot":
+            steps.append(["shot", args[0]])
         if verb == "text":
             # A key every 5 ms, as a quick typist's burst.
             for i, ch in enumerate(line.split(" text ", 1)[1].strip()):
@@ -285,6 +409,8 @@ def desktop_actions(case):
 # An event sent this much after its time on the game's clock tells nothing
 # about the game: the case is played again.
 LATE_MS = 15
+# A shot may be taken this late.
+SHOT_LATE_MS = 100
 
 
 def game_zero(stderr_path, limit):
@@ -322,6 +448,15 @@ def play_desktop(game, case, d, display):
             delay = zero + ms / 1000 - time.time()
             if delay > 0:
                 time.sleep(delay)
+            shots = [step for step in steps if step[0] == "shot"]
+            if shots:
+                # A shot tells what the window shows at its time, which the
+                # timelines keep for at least a tenth of a second either side.
+                for step in shots:
+                    subprocess.run(["xwd", "-silent", "-id", window, "-out", os.path.join(d, step[1] + ".xwd")],
+                                   env=dict(os.environ, DISPLAY=display), check=False)
+                late = max(late, (time.time() - zero) * 1000 - ms - (SHOT_LATE_MS - LATE_MS))
+                continue
             late = max(late, (time.time() - zero) * 1000 - ms)
             send.send(steps, origin, size)
         send.close()
@@ -335,7 +470,7 @@ def play_desktop(game, case, d, display):
             p.wait()
 
 
-def run_desktop(game, case, data, work):
+def run_desktop(game, case, data, work, runner):
     server = display_server()
     if not server.name:
         return ["the X server did not start"]
@@ -344,7 +479,14 @@ def run_desktop(game, case, data, work):
             d = fresh(work, case["name"], data)
             status, late = play_desktop(game, case, d, server.name)
             if late <= LATE_MS:
-                return check(case, os.path.join(d, "record.txt"), status)
+                problems = check(case, os.path.join(d, "record.txt"), status)
+                if shot_names(case) and not problems:
+                    if not runner:
+                        return ["the case takes shots: the runner is needed to compare them"]
+                    r = fresh(work, case["name"] + " runner", data)
+                    run_headless(runner, case, r)
+                    problems = shot_differences(case, d, r)
+                return problems
             print("     (%s: an event went %.0f ms late; played again)" % (case["name"], late), flush=True)
         return ["this machine was too busy to play the timeline on time: an event went %.0f ms late" % late]
     finally:
@@ -353,8 +495,9 @@ def run_desktop(game, case, data, work):
 
 def main():
     host, program, data, work = sys.argv[1:5]
-    if host == "desktop" and not all(shutil.which(t) for t in ("Xvfb", "xdotool")):
-        print("no Xvfb or no xdotool: the desktop's conformance is not run")
+    runner = sys.argv[5] if len(sys.argv) > 5 else None
+    if host == "desktop" and not all(shutil.which(t) for t in ("Xvfb", "xdotool", "xwd")):
+        print("no Xvfb, xdotool or xwd: the desktop's conformance is not run")
         print("0 passed, 0 failed")
         return 0
     cases = read_table(os.path.join(HERE, "table.txt"))
@@ -363,7 +506,7 @@ def main():
         if host == "headless":
             d = fresh(work, case["name"], data)
             return check(case, os.path.join(d, "record.txt"), run_headless(program, case, d))
-        return run_desktop(program, case, data, work)
+        return run_desktop(program, case, data, work, runner)
 
     # The cases side by side, each game with its own X server.
     with concurrent.futures.ThreadPoolExecutor(max_workers=JOBS) as pool:

@@ -41,7 +41,7 @@ void start_in_first_menu(game_in_menu &game, const std::vector<std::string> &arg
     game.pid = start_game(game.dir, true, args);
     game.window = find_window(game.pid);
     ASSERT_FALSE(game.window.empty()) << file_text(game.dir + "/stderr.txt");
-    ASSERT_LT(wait_for_picture(game.window, game.dir, decode("choose.lbm"), 0, 40s, game.shot), 300)
+    ASSERT_EQ(wait_for_picture(game.window, game.dir, decode("choose.lbm"), 0, 40s, game.shot), 0)
         << "the first menu did not show";
 }
 
@@ -59,13 +59,13 @@ TEST(DesktopWindow, OpeningLeadsToTheFirstMenuAndQuitSaves) {
 
     // The logo fade, the title and the credits take about 13 seconds.
     window_shot shot;
-    ASSERT_LT(wait_for_picture(window, dir, menu, 0, 40s, shot), 300) << "the first menu did not show";
+    ASSERT_EQ(wait_for_picture(window, dir, menu, 0, 40s, shot), 0) << "the first menu did not show";
     EXPECT_EQ(shot.w, first_w);
     EXPECT_EQ(shot.h, first_h);
 
     // A window of another shape: the picture stays 4:3 between black bars.
     ASSERT_EQ(std::system(("xdotool windowsize --sync " + window + " 1000 500").c_str()), 0);
-    EXPECT_LT(wait_for_picture(window, dir, menu, 1000, 10s, shot), 300);
+    EXPECT_EQ(wait_for_picture(window, dir, menu, 1000, 10s, shot), 0);
     ASSERT_EQ(shot.w, 1000);
     EXPECT_TRUE(bars_black(shot));
 
@@ -86,7 +86,7 @@ TEST(DesktopWindow, EscapeOnABoardEndsTheGame) {
     ASSERT_TRUE(click_seen(window, shot, 72, 34, record, 10s));    // its first kind: the score table
     ASSERT_TRUE(click_seen(window, shot, 160, 100, record, 10s));  // past the table: the board
     // Keys typed before the board plays are dropped: Esc goes once it shows.
-    ASSERT_LT(wait_for_picture(window, dir, replayed_screen(record, 1500), 0, 20s, shot), 300);
+    ASSERT_EQ(wait_for_picture(window, dir, replayed_screen(record, 1500), 0, 20s, shot), 0);
     ASSERT_EQ(std::system(("xdotool windowfocus --sync " + window + " key Escape").c_str()), 0);
     EXPECT_EQ(wait_for_exit(pid, 20s), 0) << file_text(dir + "/stderr.txt");
     EXPECT_EQ(size_of(dir + "/pelmorix.dat"), 2192u);

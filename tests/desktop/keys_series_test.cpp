@@ -170,7 +170,7 @@ protected:
     void settle(int after_ms) {
         ASSERT_TRUE(wait_for_game_time(dir + "/stderr.txt", last_event_ms(record()) + after_ms))
             << "the game told no time";
-        ASSERT_LT(wait_for_picture(window, dir, replayed_screen(record(), after_ms), 0, 30s, shot), 300)
+        ASSERT_EQ(wait_for_picture(window, dir, replayed_screen(record(), after_ms), 0, 30s, shot), 0)
             << "the window is not where the runner is, " << after_ms << " ms after the record's last event";
     }
 
@@ -197,7 +197,7 @@ protected:
         aim = menu_aim(choose_regions, 7, choose_dead_regions);
         ASSERT_NO_FATAL_FAILURE(walk_to(centre_of(choose_regions[1])));  // the clear family
         ASSERT_NO_FATAL_FAILURE(press(13));
-        ASSERT_LT(wait_for_picture(window, dir, decode("clear.lbm"), 0, 20s, shot), 300) << "no clear family";
+        ASSERT_EQ(wait_for_picture(window, dir, decode("clear.lbm"), 0, 20s, shot), 0) << "no clear family";
         aim = menu_aim(clear_regions, 5, 0);
         ASSERT_NO_FATAL_FAILURE(walk_to(centre_of(clear_regions[0])));  // its first kind: the table
         ASSERT_NO_FATAL_FAILURE(press(13));
@@ -215,7 +215,7 @@ protected:
     // From the first menu shown again: the quit choice, then the runner's
     // replay of the record.
     void quit_and_replay(const std::string &name) {
-        ASSERT_LT(wait_for_picture(window, dir, decode("choose.lbm"), 0, 20s, shot), 300) << "no first menu";
+        ASSERT_EQ(wait_for_picture(window, dir, decode("choose.lbm"), 0, 20s, shot), 0) << "no first menu";
         aim = menu_aim(choose_regions, 7, choose_dead_regions);
         ASSERT_NO_FATAL_FAILURE(walk_to(centre_of(choose_regions[4])));
         ASSERT_NO_FATAL_FAILURE(settle(500));
@@ -234,7 +234,7 @@ protected:
         replayed_session replayed = replay_session(record(), time_of_last(record(), "key 13"));
         ASSERT_EQ(replayed.status, 0) << replayed.err;
         EXPECT_TRUE(replayed.save == saved) << "the replay saved another file";
-        EXPECT_LT(mismatches(last, replayed.screen), 300);
+        EXPECT_EQ(mismatches(last, replayed.screen), 0);
     }
 
     bool by_pad = false;
@@ -251,7 +251,7 @@ TEST_F(KeysAlone, KeysTypedIntoTheWindowPlayASeriesThatReplays) {
     // follow.
     ASSERT_NO_FATAL_FAILURE(settle(64500));
     ASSERT_NO_FATAL_FAILURE(press(13));  // on the board as it stood
-    ASSERT_LT(wait_for_picture(window, dir, decode("time.lbm"), 0, 20s, shot), 300) << "no time-up picture";
+    ASSERT_EQ(wait_for_picture(window, dir, decode("time.lbm"), 0, 20s, shot), 0) << "no time-up picture";
     ASSERT_NO_FATAL_FAILURE(settle(1500));
     ASSERT_NO_FATAL_FAILURE(press(13));  // the name entry
     ASSERT_NO_FATAL_FAILURE(settle(1500));

@@ -65,5 +65,5 @@ void WindowAmongOthers::start_in_menu(bool with_pad) {
     }
     window = find_window(game);
     ASSERT_FALSE(window.empty()) << file_text(dir + "/stderr.txt");
-    ASSERT_LT(wait_for_picture(window, dir, decode("choose.lbm"), 0, 40s, shot), 300) << "no first menu";
+    ASSERT_EQ(wait_for_picture(window, dir, decode("choose.lbm"), 0, 40s, shot), 0) << "no first menu";
 }

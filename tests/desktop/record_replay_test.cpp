@@ -84,7 +84,7 @@ TEST(DesktopRecord, ASeriesReplaysToTheSameSaveAndLastScreen) {
     std::string window = find_window(pid);
     ASSERT_FALSE(window.empty()) << file_text(dir + "/stderr.txt");
     window_shot shot;
-    ASSERT_LT(wait_for_picture(window, dir, decode("choose.lbm"), 0, 40s, shot), 300);
+    ASSERT_EQ(wait_for_picture(window, dir, decode("choose.lbm"), 0, 40s, shot), 0);
     uint32_t clock = recorded_clock(dir + "/session.txt");
     ASSERT_NE(clock, 0u) << file_text(dir + "/session.txt");
     cell_point cells[2];
@@ -97,7 +97,7 @@ TEST(DesktopRecord, ASeriesReplaysToTheSameSaveAndLastScreen) {
     ASSERT_TRUE(click_seen(window, shot, 70, 30, record, 10s));    // its first kind: the score table
     ASSERT_TRUE(click_seen(window, shot, 150, 100, record, 10s));  // past the table: the first board
     for (const cell_point &c : cells) {
-        ASSERT_LT(wait_for_picture(window, dir, replayed_screen(record, 1500), 0, 20s, shot), 300);
+        ASSERT_EQ(wait_for_picture(window, dir, replayed_screen(record, 1500), 0, 20s, shot), 0);
         ASSERT_TRUE(click_seen(window, shot, c.x, c.y, record, 10s));  // lit: the pulse, then a click
         ASSERT_TRUE(click_seen(window, shot, 160, 195, record, 20s));
     }
@@ -107,10 +107,10 @@ TEST(DesktopRecord, ASeriesReplaysToTheSameSaveAndLastScreen) {
     ASSERT_TRUE(wait_for_game_time(dir + "/stderr.txt", last_event_ms(record) + 62500)) << "the game told no time";
     ASSERT_TRUE(click_seen(window, shot, 160, 100, record, 10s));  // on the board as the time ran out
     ASSERT_TRUE(click_seen(window, shot, 160, 100, record, 10s));  // past the time-up picture: the name
-    ASSERT_LT(wait_for_picture(window, dir, replayed_screen(record, 1500), 0, 20s, shot), 300);
+    ASSERT_EQ(wait_for_picture(window, dir, replayed_screen(record, 1500), 0, 20s, shot), 0);
     ASSERT_EQ(std::system(("xdotool windowfocus --sync " + window + " type --delay 60 Tester").c_str()), 0);
     ASSERT_EQ(std::system("xdotool key Return"), 0);  // the table with the name, then the first menu
-    ASSERT_LT(wait_for_picture(window, dir, decode("choose.lbm"), 0, 10s, shot), 300);
+    ASSERT_EQ(wait_for_picture(window, dir, decode("choose.lbm"), 0, 10s, shot), 0);
     window_shot last;
     ASSERT_TRUE(take_shot(window, dir + "/last.xwd", last));
     click_picture(window, shot, 296, 193);  // quit
@@ -125,7 +125,7 @@ TEST(DesktopRecord, ASeriesReplaysToTheSameSaveAndLastScreen) {
     replayed_session replayed = replay_session(record, time_of_last(record, "down"));
     ASSERT_EQ(replayed.status, 0) << replayed.err;
     EXPECT_EQ(replayed.save, saved);
-    EXPECT_LT(mismatches(last, replayed.screen), 300);
+    EXPECT_EQ(mismatches(last, replayed.screen), 0);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include <thread>
 
 #include "pictures/archive.h"
+#include "pointer.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -220,13 +222,37 @@ expected_picture decode(const char *name) {
 // differ from the expected picture (the pointer accounts for a few).
 int mismatches(const window_shot &shot, const expected_picture &p) {
     view_rect r = picture_rect(shot.w, shot.h);
-    int wrong = 0;
-    for (int y = 0; y < 200; ++y)
-        for (int x = 0; x < 320; ++x) {
-            int wx = r.x + (2 * x + 1) * r.w / 640, wy = r.y + (2 * y + 1) * r.h / 400;
-            wrong += shot.rgb[static_cast<size_t>(wy) * shot.w + wx] != p.colours[p.pixels[y * 320 + x]];
+    auto differing = [&](const std::vector<uint8_t> &pixels, std::vector<int> *where) {
+        int wrong = 0;
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 320; ++x) {
+                int wx = r.x + (2 * x + 1) * r.w / 640, wy = r.y + (2 * y + 1) * r.h / 400;
+                if (shot.rgb[static_cast<size_t>(wy) * shot.w + wx] == p.colours[pixels[y * 320 + x]]) continue;
+                ++wrong;
+                if (where) where->push_back(y * 320 + x);
+            }
+        return wrong;
+    };
+    std::vector<int> where;
+    int best = differing(p.pixels, &where);
+    if (best == 0) return 0;
+    // The arrow's tip lies where its 16 x 16 square holds every pixel that differs.
+    int x0 = 320, y0 = 200, x1 = -1, y1 = -1;
+    for (int at : where) {
+        x0 = std::min(x0, at % 320);
+        x1 = std::max(x1, at % 320);
+        y0 = std::min(y0, at / 320);
+        y1 = std::max(y1, at / 320);
+    }
+    std::vector<uint8_t> with_arrow;
+    for (int ty = std::max(0, y1 - 15); ty <= y0; ++ty)
+        for (int tx = std::max(0, x1 - 15); tx <= x0; ++tx) {
+            with_arrow = p.pixels;
+            draw_pointer(2 * tx, ty, with_arrow.data());
+            best = std::min(best, differing(with_arrow, nullptr));
+            if (best == 0) return 0;
         }
-    return wrong;
+    return best;
 }
 
 // Black everywhere outside the picture's rectangle.
@@ -277,7 +303,7 @@ int wait_for_picture(const std::string &window, const std::string &dir, const ex
     auto give_up = std::chrono::steady_clock::now() + limit;
     while (std::chrono::steady_clock::now() < give_up) {
         if (take_shot(window, dir + "/shot.xwd", shot) && (!width || shot.w == width) &&
-            (wrong = mismatches(shot, p)) < 300)
+            (wrong = mismatches(shot, p)) == 0)
             break;
         std::this_thread::sleep_for(200ms);
     }

@@ -40,7 +40,9 @@ struct expected_picture {
 // A picture of the archive as the window shows it.
 expected_picture decode(const char *name);
 // How many picture pixels, sampled at the middle of where each one shows,
-// differ from the expected picture (the pointer accounts for a few).
+// differ from the expected picture with the driver's arrow drawn where it
+// fits best (or without it): 0 when every pixel is the picture's or the
+// arrow's.
 int mismatches(const window_shot &shot, const expected_picture &p);
 // Black everywhere outside the picture's rectangle.
 bool bars_black(const window_shot &shot);
@@ -50,7 +52,7 @@ void click_picture(const std::string &window, const window_shot &shot, int px, i
 void open_first_board(const std::string &window, const window_shot &shot);
 uintmax_t size_of(const std::string &path);
 std::string file_text(const std::string &path);
-// Takes shots until the window shows the picture at the given width (any
-// width when 0); returns the number of pixels still wrong.
+// Takes shots until the window shows the picture, every pixel, at the given
+// width (any width when 0); returns the number of pixels still wrong.
 int wait_for_picture(const std::string &window, const std::string &dir, const expected_picture &p, int width,
                      std::chrono::seconds limit, window_shot &shot);
