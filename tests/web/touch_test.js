@@ -115,6 +115,16 @@ async function main() {
       const page = first.page;
       await first.open();
       check((await box(page, 'give-up')).shown === false, 'give up shows on the first menu');
+      // A note of the page lies over no control and not over the picture's
+      // lowest rows, where options and quit are.
+      await page.evaluate(() => pelmorixStorage.say('test', 'A line the page says for a while.', 0));
+      const note = await box(page, 'storage-note');
+      const screen = await box(page, 'screen');
+      check(note.shown && (note.top >= screen.bottom - 1 || note.bottom <= screen.top + screen.height * 0.9 ||
+        note.right <= screen.left), 'the note lies over the picture\'s lowest rows: ' + JSON.stringify([note, screen]));
+      for (const id of ['fullscreen', 'export-scores', 'import-label', 'record'])
+        check(!overlaps(note, await box(page, id)), 'the note covers #' + id);
+      await page.evaluate(() => { document.getElementById('storage-note').hidden = true; });
       const menuFindings = await seriousFindings(page);
       check(!menuFindings.length, 'axe on the first menu: ' + menuFindings.join('; '));
 
@@ -216,8 +226,9 @@ async function main() {
     await context.close();
   });
 
-  test('Tab reaches every control in order, and the game never sees it', async () => {
-    const context = await browser.newContext({ viewport: { width: 960, height: 720 } });
+  test('Tab reaches every control in order, and the game never sees it; the name field changes nothing for a keyboard', async () => {
+    const context = await browser.newContext({ viewport: { width: 960, height: 720 },
+      storageState: { cookies: [], origins: [{ origin: url.slice(0, -1), localStorage: [{ name: RECORD, value: lowTable() }] }] } });
     await context.addInitScript(framePictures, pictures);
     const self = await tab(context);
     const page = self.page;
@@ -274,6 +285,24 @@ async function main() {
     const keys = await self.keys();
     check(!keys.includes('9'), 'the game had a Tab');
     check(keys[keys.length - 1] === '0 77', 'the arrow did not reach the game: ' + keys.join('; '));
+
+    // On the name entry a click puts the focus on the field; the keys typed
+    // there reach the game once each, Backspace and Enter too.
+    await self.clearTable();
+    await self.click(at.middle);
+    await self.waitFor('board', async () => (await self.match('high.lbm')) < 0.8);
+    await self.settled();
+    await page.keyboard.press('q');
+    await self.picture('enter.lbm', 8000);
+    await self.settled();
+    await self.click(at.middle);
+    check(await page.evaluate(() => document.activeElement.id) === 'name-field', 'the click left the field unfocused');
+    await page.keyboard.type('Bo', { delay: 30 });
+    await page.keyboard.press('Backspace');
+    await page.keyboard.type('ob', { delay: 30 });
+    await page.keyboard.press('Enter');
+    await self.picture('choose.lbm', 8000, 0.98);
+    check(String(storedEntry(await self.stored(), CLEAR_EASY)) === 'bob,-1', 'stored: ' + storedEntry(await self.stored(), CLEAR_EASY));
     check(!self.errors.length, self.errors.join('; '));
     await context.close();
   });
