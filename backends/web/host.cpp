@@ -1,7 +1,8 @@
 // The game in a web page: the PC of backends/pc on the page's clock, canvas,
-// speaker and storage (page.js), and the program that starts it. The page
-// only queues its input events; the game takes them in here, between its own
-// steps, so nothing calls into the game while it is suspended.
+// speaker and storage (storage.js and page/), and the program that starts
+// it. The page only queues its input events; the game takes them in here,
+// between its own steps, so nothing calls into the game while it is
+// suspended.
 #include <emscripten.h>
 
 #include <cstdio>
@@ -9,6 +10,7 @@
 
 #include "colour_widening.h"
 #include "host.h"
+#include "input/pointer_keys.h"
 #include "pad_keys.h"
 #include "pc.h"
 #include "platform/files.h"
@@ -37,10 +39,11 @@ EM_ASYNC_JS(void, web_exit, (int status), { await pelmorix.exit(status); });
 EM_JS(void, web_scores_taken, (int taken, int saved), { pelmorix.scoresTaken(taken, saved); });
 EM_JS(void, web_scores_given, (const uint8_t *bytes, int length), { pelmorix.scoresGiven(bytes, length); });
 EM_JS(void, web_keep_for_good, (), { pelmorix.keepForGood(); });
+EM_JS(void, web_set_screen, (int screen), { pelmorix.setScreen(screen); });
 
 namespace {
 
-// The page's event kinds (page.js queues them in this order).
+// The page's event kinds (the files of page/ queue them by these numbers).
 enum web_event { event_none, event_move, event_button, event_key, event_pad };
 
 // The page's pads as the PC's pad part sees them: what they hold (a bit a
@@ -112,6 +115,18 @@ bool holds_a_score() {
     for (const score_entry &entry : score_table)
         if (!is_fresh_entry(entry)) return true;
     return false;
+}
+
+// What the screen shown asks of the player, for the page's touch controls:
+// 1 a board is played (Q and Esc act), 2 the name entry (letters are typed),
+// 0 anything else. The arrows' aim says it, as the game sets it screen by
+// screen; the page hears of each change.
+int screen_told = -1;
+void tell_screen() {
+    int screen = key_aim.kind == aim_grid || key_aim.kind == aim_cells ? 1 : key_aim.kind == aim_letters ? 2 : 0;
+    if (screen == screen_told) return;
+    screen_told = screen;
+    web_set_screen(screen);
 }
 
 // Every event the page queued, in order: a button change finds the pointer
@@ -197,6 +212,7 @@ int64_t host_now_us() { return static_cast<int64_t>(web_clock_ms() * 1000.0); }
 // A loop whose polls all answer at once must still let the page draw and
 // queue input: it gets the thread when the game has kept it too long.
 void host_poll() {
+    tell_screen();
     take_events();
     if (web_overdue()) {
         web_yield();
@@ -214,6 +230,7 @@ void host_wait_until(int64_t us) {
 }
 
 void host_sleep_until(int64_t us, uint64_t serial) {
+    tell_screen();
     take_events();
     if (pc_input_serial() != serial || pc_quit_asked() || host_now_us() >= us) return;
     web_wait_input(static_cast<double>(us) / 1000.0);
