@@ -1,15 +1,21 @@
 // Plays the input timelines of tests/conformance/table.txt in the page and
 // checks what the game saw of each, from the page's record of the session:
-// the same table as the runner's and the desktop's.
+// the same table as the runner's and the desktop's. A case's shots are the
+// page's frames at their times, every pixel compared with the runner's shot
+// of the same timeline (the runner beside the data folder's build).
 //   node conformance_test.js SITE_DIR DATA_DIR
 'use strict';
 const fs = require('fs');
+const os = require('os');
 const path = require('path');
+const { spawnSync } = require('child_process');
 const { start } = require('./serve');
 const { launchChromium } = require('./browser');
-const { fixCalendar } = require('./harness');
+const { fixCalendar, decodePng } = require('./harness');
 
 const buildDir = path.resolve(process.argv[2]);
+const dataDir = path.resolve(process.argv[3] || path.join(buildDir, '..', '..', 'build-webhost', 'data'));
+const runner = path.join(dataDir, '..', 'pelmorix-headless');
 const table = fs.readFileSync(path.join(__dirname, '..', 'conformance', 'table.txt'), 'utf8');
 
 function readTable(text) {
@@ -100,6 +106,9 @@ function check(c, record, status) {
   return problems;
 }
 
+const KEYS = { 27: 'Escape', 13: 'Enter', 8: 'Backspace', 32: ' ' };
+const EXTENDED = { 72: 'ArrowUp', 80: 'ArrowDown', 75: 'ArrowLeft', 77: 'ArrowRight' };
+
 // The timeline as steps at game times; events at one time go in one task of
 // the page, between two of the game's polls.
 function steps(c) {
@@ -119,7 +128,8 @@ function steps(c) {
     }
     if (verb === 'down') add(ms, ['down', w[3] === 'left' ? 1 : 2]);
     if (verb === 'up') add(ms, ['up', w[3] === 'left' ? 1 : 2]);
-    if (verb === 'key') add(ms, ['key', Number(w[3]) === 27 ? 'Escape' : String.fromCharCode(Number(w[3]))]);
+    if (verb === 'key') add(ms, ['key', w[3] === '0' ? EXTENDED[w[4]] : KEYS[w[3]] || String.fromCharCode(Number(w[3]))]);
+    if (verb === 'shot') add(ms, ['shot', w[3]]);
     if (verb === 'text') for (const ch of line.split(' text ')[1].trim()) add(ms, ['key', ch]);
   }
   return out.sort((a, b) => a.ms - b.ms);
@@ -156,6 +166,7 @@ async function runCase(browser, url, c) {
   // The runner's calendar clock, so the runner's boards.
   await fixCalendar(context, 1000000);
   const page = await context.newPage();
+  const shots = {};
   await page.goto(url);
   await page.waitForFunction(() => window.pelmorix && pelmorix.clock() > 0, null, { timeout: 30000 });
   for (const step of steps(c)) {
@@ -164,14 +175,50 @@ async function runCase(browser, url, c) {
       if (now >= step.ms) break;
       await page.waitForTimeout(Math.min(50, Math.max(1, step.ms - now - 3)));
     }
-    await page.evaluate(act, step.actions);
+    for (const [what, name] of step.actions)
+      if (what === 'shot') shots[name] = { ms: step.ms, frame: await page.evaluate(() => pelmorix.frame()) };
+    await page.evaluate(act, step.actions.filter(([what]) => what !== 'shot'));
   }
   await page.waitForFunction(() => pelmorix.inspect().exitStatus !== null, null, { timeout: 30000 })
     .catch(() => {});
   const status = await page.evaluate(() => pelmorix.inspect().exitStatus);
   const record = await page.evaluate(() => pelmorix.recordText());
   await context.close();
-  return check(c, record, status);
+  const problems = check(c, record, status);
+  return problems.length || !Object.keys(shots).length ? problems : shotDifferences(c, shots);
+}
+
+// The page's frames against the runner's shots of the same timeline, every
+// pixel, each colour widened from six bits as every host widens it.
+function shotDifferences(c, shots) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'pelmorix-conformance-'));
+  try {
+    for (const f of ['pelmorix.img', 'pelmorix.pcs']) fs.copyFileSync(path.join(dataDir, f), path.join(dir, f));
+    fs.writeFileSync(path.join(dir, 'script.txt'), c.input.join('\n') + '\n');
+    spawnSync(runner, ['--script', 'script.txt', '--shots', 'shots', '--clock', '1000000'], { cwd: dir });
+    const problems = [];
+    const widen = (v) => Math.floor(((v & 63) * 255 + 31) / 63);
+    for (const [name, { ms, frame }] of Object.entries(shots)) {
+      const file = path.join(dir, 'shots', name + '.png');
+      if (!frame || !fs.existsSync(file)) {
+        problems.push(`shot ${name}: missing`);
+        continue;
+      }
+      const want = decodePng(fs.readFileSync(file)).rgba;
+      let wrong = 0, x0 = 320, x1 = -1, y0 = 200, y1 = -1;
+      for (let i = 0; i < 64000; i++) {
+        const at = 3 * (frame.pixels[i] & frame.mask);
+        if ([0, 1, 2].every((k) => widen(frame.colours[at + k]) === want[4 * i + k])) continue;
+        wrong++;
+        x0 = Math.min(x0, i % 320); x1 = Math.max(x1, i % 320);
+        y0 = Math.min(y0, Math.floor(i / 320)); y1 = Math.max(y1, Math.floor(i / 320));
+      }
+      if (wrong) problems.push(`shot ${name} at ${ms}: ${wrong} pixels differ from the runner's, within x ${x0}-${x1}, y ${y0}-${y1}`);
+    }
+    return problems;
+  } finally {
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
 }
 
 (async () => {

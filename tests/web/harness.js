@@ -61,20 +61,24 @@ function fixCalendar(context, seconds) {
 }
 
 // A screenshot's pixels: an 8-bit RGB or RGBA PNG, not interlaced, as the
-// browser takes it; { width, height, rgba }.
+// browser takes it, or an 8-bit indexed one, as the runner's shots are;
+// { width, height, rgba }.
 function decodePng(png) {
   const zlib = require('zlib');
   const width = png.readUInt32BE(16), height = png.readUInt32BE(20);
   const depth = png[24], type = png[25], interlaced = png[28];
-  if (depth !== 8 || (type !== 2 && type !== 6) || interlaced) throw new Error('an unexpected PNG');
+  if (depth !== 8 || (type !== 2 && type !== 3 && type !== 6) || interlaced) throw new Error('an unexpected PNG');
   const chunks = [];
+  let palette = null;
   for (let at = 8; at < png.length;) {
     const length = png.readUInt32BE(at);
-    if (png.toString('latin1', at + 4, at + 8) === 'IDAT') chunks.push(png.subarray(at + 8, at + 8 + length));
+    const kind = png.toString('latin1', at + 4, at + 8);
+    if (kind === 'IDAT') chunks.push(png.subarray(at + 8, at + 8 + length));
+    if (kind === 'PLTE') palette = png.subarray(at + 8, at + 8 + length);
     at += 12 + length;
   }
   const raw = zlib.inflateSync(Buffer.concat(chunks));
-  const channels = type === 6 ? 4 : 3, stride = width * channels;
+  const channels = type === 6 ? 4 : type === 3 ? 1 : 3, stride = width * channels;
   const rows = Buffer.alloc(height * stride);
   const paeth = (a, b, c) => {
     const p = a + b - c, pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c);
@@ -91,7 +95,10 @@ function decodePng(png) {
     }
   }
   const rgba = Buffer.alloc(width * height * 4, 255);
-  for (let i = 0; i < width * height; i++) rows.copy(rgba, i * 4, i * channels, i * channels + 3);
+  for (let i = 0; i < width * height; i++) {
+    if (type === 3) palette.copy(rgba, i * 4, 3 * rows[i], 3 * rows[i] + 3);
+    else rows.copy(rgba, i * 4, i * channels, i * channels + 3);
+  }
   return { width, height, rgba };
 }
 
