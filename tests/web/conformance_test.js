@@ -185,23 +185,31 @@ async function runCase(browser, url, c) {
   const record = await page.evaluate(() => pelmorix.recordText());
   await context.close();
   const problems = check(c, record, status);
-  return problems.length || !Object.keys(shots).length ? problems : shotDifferences(c, shots);
+  if (problems.length || !Object.keys(shots).length) return problems;
+  // The runner plays the timeline, and the page's own record of it with the
+  // same shots, to the page's frames.
+  const time = (line) => Number(line.split(/\s+/)[1]);
+  const replay = record.split('\n').filter((line) => line.startsWith('at '))
+    .concat(c.input.filter((line) => line.split(/\s+/)[2] === 'shot'))
+    .sort((a, b) => time(a) - time(b));
+  return shotDifferences(c.input.join('\n') + '\n', shots, 'the timeline')
+    .concat(shotDifferences(replay.join('\n') + '\n', shots, "the page's record"));
 }
 
-// The page's frames against the runner's shots of the same timeline, every
-// pixel, each colour widened from six bits as every host widens it.
-function shotDifferences(c, shots) {
+// The page's frames against the runner's shots of a script, every pixel,
+// each colour widened from six bits as every host widens it.
+function shotDifferences(script, shots, played) {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'pelmorix-conformance-'));
   try {
     for (const f of ['pelmorix.img', 'pelmorix.pcs']) fs.copyFileSync(path.join(dataDir, f), path.join(dir, f));
-    fs.writeFileSync(path.join(dir, 'script.txt'), c.input.join('\n') + '\n');
+    fs.writeFileSync(path.join(dir, 'script.txt'), script);
     spawnSync(runner, ['--script', 'script.txt', '--shots', 'shots', '--clock', '1000000'], { cwd: dir });
     const problems = [];
     const widen = (v) => Math.floor(((v & 63) * 255 + 31) / 63);
     for (const [name, { ms, frame }] of Object.entries(shots)) {
       const file = path.join(dir, 'shots', name + '.png');
       if (!frame || !fs.existsSync(file)) {
-        problems.push(`shot ${name}: missing`);
+        problems.push(`shot ${name} of ${played}: missing`);
         continue;
       }
       const want = decodePng(fs.readFileSync(file)).rgba;
@@ -213,7 +221,9 @@ function shotDifferences(c, shots) {
         x0 = Math.min(x0, i % 320); x1 = Math.max(x1, i % 320);
         y0 = Math.min(y0, Math.floor(i / 320)); y1 = Math.max(y1, Math.floor(i / 320));
       }
-      if (wrong) problems.push(`shot ${name} at ${ms}: ${wrong} pixels differ from the runner's, within x ${x0}-${x1}, y ${y0}-${y1}`);
+      if (wrong)
+        problems.push(`shot ${name} at ${ms}: ${wrong} pixels differ from the runner's of ${played}, ` +
+          `within x ${x0}-${x1}, y ${y0}-${y1}`);
     }
     return problems;
   } finally {
