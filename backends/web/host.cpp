@@ -9,9 +9,9 @@
 #include <cstring>
 
 #include "colour_widening.h"
-#include "host.h"
+#include "host_hooks.h"
 #include "pad_keys.h"
-#include "pc.h"
+#include "pc_model.h"
 #include "platform/files.h"
 #include "pointer.h"
 #include "shell/startup.h"

@@ -45,10 +45,10 @@ class CheckLayers(unittest.TestCase):
     def test_host_and_backend_headers_fail(self):
         cases = [
             ("input/mouse.cpp", "#include <unistd.h>", "src/input/mouse.cpp:"),
-            ("flat/play.cpp", "#include <SDL2/SDL.h>", "<SDL2/SDL.h>"),
+            ("flat/flat_play.cpp", "#include <SDL2/SDL.h>", "<SDL2/SDL.h>"),
             ("display/screens.cpp", "#  include <emscripten.h>  // the page's canvas", "<emscripten.h>"),
             ("state/save_file.cpp", "#include <sys/stat.h>", "<sys/stat.h>"),
-            ("cube/play.cpp", '#include "SDL.h"', '"SDL.h"'),
+            ("cube/cube_play.cpp", '#include "SDL.h"', '"SDL.h"'),
             ("records/series.cpp", '#include "virtual_pc.h"', '"virtual_pc.h"'),
             ("shell/startup.cpp", '#include "display/../../backends/sdl/desktop.h"', "desktop.h"),
             ("pictures/archive.h", "#include PC_HEADER", "cannot read"),
@@ -86,7 +86,7 @@ class CheckLayers(unittest.TestCase):
         # Nothing in the flat boards reaches the cube, nothing in the archive
         # reader reaches the input: no circle, so the order alone catches these.
         cases = [
-            ("cube/play.cpp", '#include "flat/board.h"', "src/cube includes"),
+            ("cube/cube_play.cpp", '#include "flat/board.h"', "src/cube includes"),
             ("input/mouse.cpp", '#include "pictures/archive.h"', "src/input includes"),
         ]
         for name, line, named in cases:
@@ -99,7 +99,7 @@ class CheckLayers(unittest.TestCase):
 
     def test_the_order_is_the_readmes(self):
         # The same include passes once the README lists the two folders the other way.
-        self.plant("cube/play.cpp", '#include "flat/board.h"')
+        self.plant("cube/cube_play.cpp", '#include "flat/board.h"')
         self.assertEqual(run_check(self.src).returncode, 1)
         with open(README, encoding="utf-8") as f:
             text = f.read()
@@ -121,7 +121,7 @@ class CheckLayers(unittest.TestCase):
 
     def test_includes_within_a_folder_and_down_pass(self):
         self.plant("records/series.cpp", '#include "state/game_state.h"')
-        self.plant("flat/play.cpp", '#include "flat/board.h"')
+        self.plant("flat/flat_play.cpp", '#include "flat/board.h"')
         self.plant("input/sound.cpp", "#include <vector>")
         run = run_check(self.src)
         self.assertEqual(run.returncode, 0, run.stderr)

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "art.h"
-#include "menus.h"
+#include "menu_pictures.h"
 
 namespace {
 
