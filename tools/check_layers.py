@@ -111,51 +111,54 @@ def find_circle(edges):
     return None
 
 
+def source_files(top):
+    """(path, name from top) of every source file in a folder under top, in order."""
+    for folder, dirs, files in os.walk(top):
+        dirs.sort()
+        for file in sorted(files):
+            path = os.path.join(folder, file)
+            name = os.path.relpath(path, top).replace(os.sep, "/")
+            if file.endswith(SOURCE_ENDINGS) and "/" in name:
+                yield path, name
+
+
 def check(src, order):
     faults = []
     rank = {layer: n for n, layer in enumerate(order)}
     unlisted = set()
     edges = {}  # layer -> {layer: first include that makes the edge}
-    for folder, dirs, files in os.walk(src):
-        dirs.sort()
-        for file in sorted(files):
-            if not file.endswith(SOURCE_ENDINGS):
-                continue
-            path = os.path.join(folder, file)
-            name = os.path.relpath(path, src).replace(os.sep, "/")
-            if "/" not in name:
-                continue  # nothing but folders holds game code
-            for number, target in read_includes(path):
-                where = f"src/{name}:{number}"
-                if target.startswith("<") and target.endswith(">"):
-                    header = target[1:-1]
-                    if header not in STANDARD:
-                        faults.append(f"{where}: includes {target}, which is not a C++ standard header; "
-                                      "host services reach the game only through platform/")
-                    continue
-                if not (target.startswith('"') and target.endswith('"')):
-                    faults.append(f"{where}: an include this check cannot read: {target}")
-                    continue
+    for path, name in source_files(src):
+        for number, target in read_includes(path):
+            where = f"src/{name}:{number}"
+            if target.startswith("<") and target.endswith(">"):
                 header = target[1:-1]
-                if ".." in header.split("/") or not os.path.isfile(os.path.join(src, header)):
-                    faults.append(f"{where}: includes {target}, which is not a game header under src/ "
-                                  "(backend and host headers stay in backends/)")
-                    continue
-                a, b = layer_of(name), layer_of(header)
-                if a == PLATFORM and b != PLATFORM:
-                    faults.append(f"{where}: platform/ includes the game's {target}; "
-                                  "the contracts with the backends stand below every folder")
-                    continue
-                if a != b:
-                    edges.setdefault(a, {}).setdefault(b, f"src/{name} includes {target}")
-                    if a in rank and b in rank and rank[b] < rank[a]:
-                        faults.append(f"{where}: src/{a} includes {target}, from src/{b}, which stands above it "
-                                      "in the README's Layout; includes run down that list")
-            layer = layer_of(name)
-            if layer not in rank and layer not in unlisted:
-                unlisted.add(layer)
-                faults.append(f"src/{name}: the folder src/{layer} is not in the README's Layout, "
-                              "so it has no place in the order of layers")
+                if header not in STANDARD:
+                    faults.append(f"{where}: includes {target}, which is not a C++ standard header; "
+                                  "host services reach the game only through platform/")
+                continue
+            if not (target.startswith('"') and target.endswith('"')):
+                faults.append(f"{where}: an include this check cannot read: {target}")
+                continue
+            header = target[1:-1]
+            if ".." in header.split("/") or not os.path.isfile(os.path.join(src, header)):
+                faults.append(f"{where}: includes {target}, which is not a game header under src/ "
+                              "(backend and host headers stay in backends/)")
+                continue
+            a, b = layer_of(name), layer_of(header)
+            if a == PLATFORM and b != PLATFORM:
+                faults.append(f"{where}: platform/ includes the game's {target}; "
+                              "the contracts with the backends stand below every folder")
+                continue
+            if a != b:
+                edges.setdefault(a, {}).setdefault(b, f"src/{name} includes {target}")
+                if a in rank and b in rank and rank[b] < rank[a]:
+                    faults.append(f"{where}: src/{a} includes {target}, from src/{b}, which stands above it "
+                                  "in the README's Layout; includes run down that list")
+        layer = layer_of(name)
+        if layer not in rank and layer not in unlisted:
+            unlisted.add(layer)
+            faults.append(f"src/{name}: the folder src/{layer} is not in the README's Layout, "
+                          "so it has no place in the order of layers")
     circle = find_circle(edges)
     if circle:
         steps = [edges[a][b] for a, b in zip(circle, circle[1:])]
@@ -185,43 +188,35 @@ def allowed_game_header(header, allowed):
 
 def check_backends(backends, src):
     faults = []
-    for folder, dirs, files in os.walk(backends):
-        dirs.sort()
-        for file in sorted(files):
-            if not file.endswith(SOURCE_ENDINGS):
+    for path, name in source_files(backends):
+        own = name.split("/")[0]
+        if own not in BACKENDS:
+            faults.append(f"backends/{name}: the folder backends/{own} has no rule of what it may include")
+            continue
+        folders, game = BACKENDS[own]
+        for number, target in read_includes(path):
+            where = f"backends/{name}:{number}"
+            if not (target.startswith('"') and target.endswith('"')):
+                continue  # the system's, SDL's and emscripten's headers are the backends' to use
+            header = target[1:-1]
+            if "/" in header:
+                if ".." in header.split("/") or not os.path.isfile(os.path.join(src, header)):
+                    faults.append(f"{where}: includes {target}, which is no game header under src/")
+                elif not allowed_game_header(header, game):
+                    faults.append(f"{where}: backends/{own} includes the game's {target}; it takes only "
+                                  f"{', '.join(sorted(game))} of the game")
                 continue
-            path = os.path.join(folder, file)
-            name = os.path.relpath(path, backends).replace(os.sep, "/")
-            own = name.split("/")[0]
-            if "/" not in name:
+            here = os.path.dirname(path)
+            if os.path.isfile(os.path.join(here, header)):
                 continue
-            if own not in BACKENDS:
-                faults.append(f"backends/{name}: the folder backends/{own} has no rule of what it may include")
-                continue
-            folders, game = BACKENDS[own]
-            for number, target in read_includes(path):
-                where = f"backends/{name}:{number}"
-                if not (target.startswith('"') and target.endswith('"')):
-                    continue  # the system's, SDL's and emscripten's headers are the backends' to use
-                header = target[1:-1]
-                if "/" in header:
-                    if ".." in header.split("/") or not os.path.isfile(os.path.join(src, header)):
-                        faults.append(f"{where}: includes {target}, which is no game header under src/")
-                    elif not allowed_game_header(header, game):
-                        faults.append(f"{where}: backends/{own} includes the game's {target}; it takes only "
-                                      f"{', '.join(sorted(game))} of the game")
-                    continue
-                here = os.path.dirname(path)
-                if os.path.isfile(os.path.join(here, header)):
-                    continue
-                # Where it is: on the builds' path, or (a fault) in another host's folder.
-                places = list(BACKEND_INCLUDE_PATH) + sorted(set(BACKENDS) - set(BACKEND_INCLUDE_PATH))
-                found = next((f for f in places if os.path.isfile(os.path.join(backends, f, header))), None)
-                if found is None:
-                    faults.append(f"{where}: includes {target}, which no folder of backends/ holds")
-                elif found != own and found not in folders:
-                    faults.append(f"{where}: backends/{own} includes {target} of backends/{found}, "
-                                  "which it may not use")
+            # Where it is: on the builds' path, or (a fault) in another host's folder.
+            places = list(BACKEND_INCLUDE_PATH) + sorted(set(BACKENDS) - set(BACKEND_INCLUDE_PATH))
+            found = next((f for f in places if os.path.isfile(os.path.join(backends, f, header))), None)
+            if found is None:
+                faults.append(f"{where}: includes {target}, which no folder of backends/ holds")
+            elif found != own and found not in folders:
+                faults.append(f"{where}: backends/{own} includes {target} of backends/{found}, "
+                              "which it may not use")
     return faults
 
 
