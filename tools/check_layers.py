@@ -23,7 +23,8 @@ And when a file under backends/ includes, by a quoted name, a header of
 another backend folder or of the game that BACKENDS below does not give it:
 the PC and the POSIX file services implement platform/ and know nothing
 else; a host (the runner, the desktop, the page) takes the PC, the file
-services and the game's start, and the page the score file's exchange too.
+services and the game's start, and the page the score file's exchange and
+the arrows' aim (what the screen shown asks of the player) too.
 A quoted name without a folder is found as the builds find it: beside the
 file, then in backends/pc, then in backends/posix.
 
@@ -176,7 +177,7 @@ BACKENDS = {
     "posix": (set(), {"platform/files.h"}),
     "headless": HOSTS_TAKE,
     "sdl": HOSTS_TAKE,
-    "web": (HOSTS_TAKE[0], HOSTS_TAKE[1] | {"records/score_exchange.h"}),
+    "web": (HOSTS_TAKE[0], HOSTS_TAKE[1] | {"records/score_exchange.h", "input/pointer_keys.h"}),
 }
 # Where a quoted name without a folder is found, after the file's own folder.
 BACKEND_INCLUDE_PATH = ("pc", "posix")

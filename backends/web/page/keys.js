@@ -18,11 +18,12 @@
   });
   function rowOf(event) { return (event.code ? rows[event.code] : byKey[event.key]) || null; }
 
-  // Keys the browser keeps for itself although the PC knows them: reloading
-  // and its developer tools. Every key with the Meta key is the browser's too.
+  // Keys the browser keeps for itself although the PC knows them: Tab, to
+  // move between the page's controls (the game never reads it), reloading and
+  // its developer tools. Every key with the Meta key is the browser's too.
   function browsersOwn(event) {
     var row = rowOf(event), place = row ? row[0] : '';
-    if (event.metaKey) return true;
+    if (event.metaKey || place === 'Tab') return true;
     if (place === 'F5' && !event.altKey) return true;
     if (event.ctrlKey && !event.altKey && place === 'KeyR') return true;
     return event.ctrlKey && event.shiftKey && /^Key[IJC]$/.test(place);
@@ -43,11 +44,17 @@
 
   // The PC's keyboard buffer keeps the key or drops it when full.
   window.addEventListener('keydown', function (event) {
-    // The page's own buttons take their keys (Enter on "Start again").
-    if (event.target && event.target.tagName === 'BUTTON') return;
+    // The page's own buttons and the file input take their keys (Enter on
+    // "Start again").
+    var target = event.target;
+    if (target && (target.tagName === 'BUTTON' || (target.tagName === 'INPUT' && target !== page.nameField))) return;
     if (browsersOwn(event)) return;
     var word = biosWord(event);
     if (!word) return;
+    // In the name's text field the characters and Backspace go in as the
+    // field's input (touch.js), as a phone's keyboard sends them; Enter, Esc
+    // and the arrows go to the game from here.
+    if (target === page.nameField && (word === 8 || (word >= 32 && word < 127))) return;
     event.preventDefault();
     page.startSound();
     page.queue(KEY, word, 0);
