@@ -57,10 +57,10 @@ async function main() {
   });
 
   // The keys the two hosts once read differently, with what the BIOS
-  // stores for them, and the keys the browser keeps.
-  await test('Shift+Tab, Ctrl with letters and F-keys, Alt with digits give the BIOS words; the browser keeps its own', async () => {
+  // stores for them, and the keys the browser keeps (Tab moves between the
+  // page's controls; Shift+Tab's word, 15 << 8, is held to the PC's above).
+  await test('Ctrl with letters and F-keys, Alt with digits give the BIOS words; the browser keeps its own', async () => {
     const taken = [
-      ['Shift+Tab', 'Tab', 'Tab', { shift: true }, 15 << 8],
       ['Ctrl+H', 'KeyH', 'h', { ctrl: true }, 8],
       ['Ctrl+M', 'KeyM', 'm', { ctrl: true }, 13],
       ['Ctrl+Shift+A', 'KeyA', 'A', { ctrl: true, shift: true }, 1],
@@ -77,7 +77,6 @@ async function main() {
       ['a without a place', '', 'a', {}, 97],
       ['Q without a place', '', 'Q', { shift: true }, 81],
       ['Escape without a place', '', 'Escape', {}, 27],
-      ['Shift+Tab without a place', '', 'Tab', { shift: true }, 15 << 8],
       ['ArrowUp without a place', '', 'ArrowUp', {}, 72 << 8]
     ];
     for (const [name, code, key, mods, word] of taken) {
@@ -86,7 +85,7 @@ async function main() {
         `${name}: ${JSON.stringify(got)}, not the word ${word}`);
     }
     const left = [
-      ['F5', 'F5', 'F5', {}], ['Ctrl+R', 'KeyR', 'r', { ctrl: true }], ['Ctrl+Shift+I', 'KeyI', 'I', { ctrl: true, shift: true }],
+      ['Tab', 'Tab', 'Tab', {}], ['Shift+Tab', 'Tab', 'Tab', { shift: true }], ['F5', 'F5', 'F5', {}], ['Ctrl+R', 'KeyR', 'r', { ctrl: true }], ['Ctrl+Shift+I', 'KeyI', 'I', { ctrl: true, shift: true }],
       ['Meta+A', 'KeyA', 'a', { meta: true }], ['F11', 'F11', 'F11', {}], ['F12', 'F12', 'F12', {}],
       ['Ctrl+Up', 'ArrowUp', 'ArrowUp', { ctrl: true }], ['F5 without a place', '', 'F5', {}], ['Ctrl+=', 'Equal', '=', { ctrl: true }], ['Shift alone', 'ShiftLeft', 'Shift', { shift: true }]
     ];
