@@ -85,8 +85,11 @@ FUZZ_UNTRACED std::string written(const vpc_script &script) {
                 out += std::string(e.type == vpc_down ? "down " : "up ") + button;
                 break;
             case vpc_key:
-                out += "key " + std::to_string(e.a);
-                if (e.a == 0) out += " " + std::to_string(script.entries[++i].a);
+                if (e.a == 0)
+                    std::snprintf(line, sizeof line, "key 0 %d", script.entries[++i].a);
+                else
+                    std::snprintf(line, sizeof line, "key %d", e.a);
+                out += line;
                 break;
             default:
                 out += "shot " + script.shot_names[static_cast<size_t>(e.a)];
@@ -105,7 +108,10 @@ FUZZ_UNTRACED size_t longest_line(const std::string &text) {
 
 FUZZ_UNTRACED std::string with_crlf(const std::string &text) {
     std::string out;
-    for (char c : text) out += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    for (char c : text) {
+        if (c == '\n') out += '\r';
+        out += c;
+    }
     return out;
 }
 
