@@ -111,8 +111,10 @@ async function gameTab(context, url) {
       await self.click(at.middle);
       await self.waitFor('board', async () => (await self.match('high.lbm')) < 0.8);
       await self.settled();
+      const board = await self.crop(0, 0, 320, 200);
       await page.evaluate(() => window.__frame.jump(70000));
-      await page.waitForTimeout(2500);  // the time-out, the falling tones, the pause
+      // The counter at 0: the board has timed out, and clicks go to what follows.
+      await self.waitFor('the time-out', async () => (await self.crop(0, 0, 320, 200)) !== board);
       // A click made while the game is still in one of its own waits is
       // lost, as on the PC: click again until the next picture is there.
       // Two clicks pass the board and the time-up picture; name entry
