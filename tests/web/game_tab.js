@@ -71,15 +71,7 @@ async function gameTab(context, url) {
     picture: (name, timeoutMs = 5000, share = 0.9) =>
       self.waitFor(name, async () => (await self.match(name)) >= share, timeoutMs),
     // The frame unchanged for a while: the game waits for the player.
-    async settled() {
-      let last = await self.crop(0, 0, 320, 200);
-      for (let still = 0; still < 3;) {
-        await page.waitForTimeout(120);
-        const now = await self.crop(0, 0, 320, 200);
-        still = now === last ? still + 1 : 0;
-        last = now;
-      }
-    },
+    settled: () => harness.settled(page, () => self.crop(0, 0, 320, 200)),
     async click([x, y]) {
       const r = await page.evaluate(() => {
         const b = document.getElementById('screen').getBoundingClientRect();

@@ -11,7 +11,8 @@ const zlib = require('zlib');
 const crypto = require('crypto');
 const { start } = require('./serve');
 const { launchChromium } = require('./browser');
-const { test, check, finish, waitFor } = require('./harness');
+const harness = require('./harness');
+const { test, check, finish, waitFor } = harness;
 const { readArchive } = require('./archive');
 
 const buildDir = path.resolve(process.argv[2]);
@@ -96,16 +97,7 @@ const toPicture = (page, name, timeoutMs = 25000, threshold = 0.98) =>
   waitFor(page, name, async () => (await frameMatches(page, name)) > threshold, timeoutMs);
 
 // The picture unchanged for a while: the game waits for the player.
-async function settled(page) {
-  const frame = () => page.evaluate(() => pelmorix.frame().pixels.join());
-  let last = await frame();
-  for (let still = 0; still < 3;) {
-    await page.waitForTimeout(120);
-    const now = await frame();
-    still = now === last ? still + 1 : 0;
-    last = now;
-  }
-}
+const settled = (page) => harness.settled(page, () => page.evaluate(() => pelmorix.frame().pixels.join()));
 
 async function click(page, x, y) {
   const r = await page.evaluate(() => {

@@ -221,16 +221,7 @@ async function main() {
   const waitForPicture = (name, threshold = 0.98, timeoutMs = 5000) =>
     waitFor(name, async () => (await match(name)) >= threshold, timeoutMs);
   // The canvas unchanged for a while: the game is waiting for the player.
-  async function settled() {
-    let last = await frameCrop();
-    for (let still = 0; still < 3;) {
-      await page.waitForTimeout(120);
-      const now = await frameCrop();
-      still = now === last ? still + 1 : 0;
-      last = now;
-    }
-    return last;
-  }
+  const settled = () => harness.settled(page, frameCrop);
 
   async function client(x, y) {
     const r = await page.evaluate(() => {
@@ -657,16 +648,7 @@ async function main() {
         check(r.touch === 'none', 'the picture lets the browser take its touches: ' + r.touch);
         const tap = ([x, y]) => tab.touchscreen.tap(r.left + (x + 0.5) * r.width / 640, r.top + (y + 0.5) * r.height / 200);
         const tabCrop = ([x, y]) => tab.evaluate(([a, b]) => window.__test.crop(a, b, 80, 16), [x, y]);
-        // The picture unchanged for a while: the game waits for the player.
-        const tabSettled = async () => {
-          let last = await tab.evaluate(() => window.__test.crop(0, 0, 320, 200));
-          for (let still = 0; still < 3;) {
-            await tab.waitForTimeout(120);
-            const now = await tab.evaluate(() => window.__test.crop(0, 0, 320, 200));
-            still = now === last ? still + 1 : 0;
-            last = now;
-          }
-        };
+        const tabSettled = () => harness.settled(tab, () => tab.evaluate(() => window.__test.crop(0, 0, 320, 200)));
         await tap(at.options);
         await harness.waitFor(tab, 'options', () => tab.evaluate(() => window.__test.match('option.lbm') > 0.85), 5000);
         await tabSettled();
