@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "host.h"
-#include "pc.h"
+#include "host_hooks.h"
+#include "pc_model.h"
 #include "platform/pc.h"
 #include "retrace.h"
 
