@@ -114,6 +114,11 @@ replayed_session replay_session(const std::string &record, const std::string &at
     return replayed;
 }
 
+int mid_second_after(const std::string &record, int after_ms) {
+    auto at = static_cast<long long>(last_event_ms(record)) + after_ms;
+    return after_ms + static_cast<int>(((1500 - at % 1000) % 1000 + 1000) % 1000);
+}
+
 bool wait_for_game_time(const std::string &stderr_path, double ms) {
     std::istringstream in(file_text(stderr_path));
     for (std::string line; std::getline(in, line);) {

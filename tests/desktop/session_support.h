@@ -41,6 +41,10 @@ struct replayed_session {
 replayed_session replay_session(const std::string &record, const std::string &at_ms);
 // The time of the record's last event, in milliseconds on the game's clock.
 double last_event_ms(const std::string &record);
+// At least after_ms, and such that the record's last event and it fall half
+// a second into a second of the game's clock: a shot taken a little late
+// still shows the countdown's digits of that moment.
+int mid_second_after(const std::string &record, int after_ms);
 // Waits until the game's clock, as the game started with PELMORIX_TIMING
 // reports it on its standard error, reaches ms; false when it never told.
 bool wait_for_game_time(const std::string &stderr_path, double ms);

@@ -168,6 +168,7 @@ protected:
     // event: the next key then meets the same wait in both, not the fade or
     // the pulse before it.
     void settle(int after_ms) {
+        after_ms = mid_second_after(record(), after_ms);
         ASSERT_TRUE(wait_for_game_time(dir + "/stderr.txt", last_event_ms(record()) + after_ms))
             << "the game told no time";
         ASSERT_EQ(wait_for_picture(window, dir, replayed_screen(record(), after_ms), 0, 30s, shot), 0)
