@@ -77,7 +77,9 @@ bool parse_line(const std::string &line, int number, long long &previous, vpc_sc
         long long x, y;
         if (!read_int(in, x) || !read_int(in, y)) return fail("expected X Y");
         if (!at_end(in)) return fail("unexpected words after the event");
-        add(script, at, verb == "click" ? vpc_click : vpc_move, static_cast<int>(x), static_cast<int>(y));
+        // Both clamped to 16 bits as the driver takes them, never wrapped.
+        auto position = [](long long v) { return static_cast<int>(std::clamp(v, -32768LL, 32767LL)); };
+        add(script, at, verb == "click" ? vpc_click : vpc_move, position(x), position(y));
     } else if (verb == "down" || verb == "up") {
         std::string which;
         in >> which;
@@ -135,12 +137,18 @@ bool vpc_read_script(const std::string &text, vpc_script &script, std::string &e
     long long previous = 0;
     // Room for a line's event each at once: a long session's script is kept
     // without a copy to spare (a text line may hold more, and grows it).
-    script.entries.reserve(script.entries.size() + static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
+    size_t lines = static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
+    script.entries.reserve(std::min(script.entries.size() + lines, vpc_max_script_events));
     while (!rest.empty()) {
         size_t end = rest.find('\n');
         std::string line(rest.substr(0, end));
         rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
         if (!parse_line(line, ++number, previous, script, error)) return false;
+        if (script.entries.size() > vpc_max_script_events) {
+            error = "line " + std::to_string(number) + ": more than " + std::to_string(vpc_max_script_events) +
+                    " events in the scripts";
+            return false;
+        }
     }
     return true;
 }
