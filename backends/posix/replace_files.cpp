@@ -105,11 +105,24 @@ file_identity identity_of(const struct stat &st) {
     return id;
 }
 
+// The folders on the way to path are links only as may_follow allows: a
+// stranger's folder link in a shared folder could lead the save anywhere
+// just as a link at the file's own name could.
+bool may_pass(const std::string &path) {
+    for (size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1)) {
+        std::string folder = path.substr(0, slash);
+        struct stat st {};
+        if (lstat(folder.c_str(), &st) == 0 && S_ISLNK(st.st_mode) && !may_follow(folder, st)) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 int resolve_links(const char *path, char *target) {
     std::string at = path;
     for (int hop = 0; hop < 40; ++hop) {
+        if (!may_pass(at)) return link_not_followed;
         struct stat st {};
         if (lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
             return copy_path(at, target) ? link_resolved : link_broken;

@@ -480,6 +480,28 @@ TEST_F(SaveFile, ALockFileThatIsNotALockIsLeftAsItIs) {
 // In a folder anyone may write in but only owners may delete from, a link is
 // followed only when the player or the folder's owner made it.
 TEST_F(SaveFile, ALinkInASharedFolderIsFollowedOnlyWhenItIsOurs) {
+    // The player's own link that leads through a stranger's folder link
+    // there is no better.
+    if (geteuid() == 0) {
+        std::string dir = test_folder();
+        std::string shared = dir + "/shared", mine = dir + "/mine";
+        fs::create_directories(mine);
+        fs::create_directory(shared);
+        ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+        ASSERT_EQ(chown(shared.c_str(), 65532, 65532), 0);
+        spit(mine + "/notes.txt", "notes\n");
+        fs::create_symlink(mine, shared + "/way");
+        ASSERT_EQ(lchown((shared + "/way").c_str(), 65533, 65533), 0);
+        std::string path = dir + "/pelmorix.dat";
+        fs::create_symlink(shared + "/way/notes.txt", path);
+        testing::internal::CaptureStderr();
+        load_save_file_from(path.c_str());
+        sounds_on = 1;
+        EXPECT_EQ(write_save_file_to(path.c_str()), save_withheld);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  "pelmorix: " + path + " is another user's link: the scores will not be saved\n");
+        EXPECT_EQ(slurp(mine + "/notes.txt"), "notes\n");
+    }
     for (bool players : {true, false}) {
         SCOPED_TRACE(players ? "the player's link" : "another user's link");
         if (!players && geteuid() != 0) {
