@@ -351,15 +351,27 @@ var pelmorixStorage = (function () {
         kept = encode(bytes);
         return;
       }
-      // Kept beside, not destroyed: it may be a later page's.
+      // Kept beside, not destroyed: it may be a later page's. It takes the
+      // place of the last one set aside; one too large to be kept twice in
+      // the store is dropped, and that is said.
+      var asideKept = true;
       try {
+        store.removeItem(SET_ASIDE);
         store.setItem(SET_ASIDE, text);
-      } catch (e) { /* too large to keep as well */ }
+      } catch (e) {
+        asideKept = false;
+      }
       try {
         store.removeItem(RECORD);
       } catch (e) { /* the first save replaces it */ }
-      console.warn('pelmorix: the stored save could not be used and was set aside as ' + SET_ASIDE);
-      sayUnreadable();
+      if (asideKept) {
+        console.warn('pelmorix: the stored save could not be used and was set aside as ' + SET_ASIDE);
+        sayUnreadable();
+      } else {
+        console.warn('pelmorix: the stored save could not be used and was too large to set aside');
+        say('heal', 'The stored scores could not be read, and were too large to keep aside: ' +
+          'the game starts from the defaults.', 15000);
+      }
       return;
     }
     // Nothing stored yet: a save from an earlier page is carried over once.

@@ -182,6 +182,8 @@ async function main() {
     { what: 'too short', stored: record(defaults.subarray(0, 2191)) },
     { what: 'too long', stored: record(Buffer.concat([defaults, Buffer.alloc(1)])) },
     { what: 'a newer format', stored: record(oldSave, 2) },
+    // Too large to be kept twice in the store: dropped, and said.
+    { what: 'too large to set aside', stored: JSON.stringify({ format: 1, bytes: 'A'.repeat(3 << 20) }), dropped: true },
     ...Object.keys(oldShapes).map((shape) => ({ what: 'an old database ' + shape, old: oldShapes[shape] }))
   ];
 
@@ -227,8 +229,10 @@ async function main() {
         if (c.stored !== undefined) {
           check(state.saveFile === null, 'the game did not start from the defaults');
           check(await page.stored() === null, 'the record was not taken away');
-          check(await page.page.evaluate((k) => localStorage.getItem(k), SET_ASIDE) === c.stored, 'the record was not set aside');
+          const aside = await page.page.evaluate((k) => localStorage.getItem(k), SET_ASIDE);
+          check(c.dropped ? aside === null : aside === c.stored, 'the record was not set aside');
           check(/could not be read/.test(state.note || ''), 'no word on the page: ' + state.note);
+          if (c.dropped) check(/too large to keep aside/.test(state.note || ''), 'not said that it was dropped: ' + state.note);
         } else if (migrated) {
           check(state.saveFile === oldSave.toString('base64'), 'the old save was not carried over');
           check(await page.stored() === record(oldSave), 'the old save was not stored');
