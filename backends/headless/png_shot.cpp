@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "colour_widening.h"
-#include "pc.h"
+#include "pc_model.h"
 #include "virtual_pc.h"
 
 bool vpc_write_png(const std::string &path, const uint8_t *pixels, const uint8_t *colour_table, uint8_t mask) {

@@ -153,7 +153,7 @@ TEST_F(WindowAmongOthers, AButtonReleasedOverAnotherWindowIsReleasedForTheGame) 
     std::string xmessage = open_other_window(other, "300x100-0-0");  // away from the game's window
     ASSERT_FALSE(xmessage.empty());
     ASSERT_NO_FATAL_FAILURE(start_in_menu());
-    open_first_board(window, shot);
+    ASSERT_TRUE(open_first_board(window, dir, shot, dir + "/record.txt")) << file_text(dir + "/record.txt");
     window_place board = place_of(window), away = place_of(xmessage);
     ASSERT_TRUE(away.x >= board.x + board.w || away.y >= board.y + board.h) << "the windows overlap";
     view_rect r = picture_rect(shot.w, shot.h);
