@@ -170,6 +170,7 @@ bool vpc_start_script(const vpc_options &options, vpc_script script) {
     config.mouse = options.mouse;
     config.clock_at_zero = options.clock_at_zero;
     config.record_path = options.record_path;
+    config.series = options.series;
     config.one_thread = true;
     pc_start(config);
     advance(0);
@@ -221,6 +222,8 @@ void host_tone(int64_t, int hz) {
 }
 
 void host_mode(int graphics) { trace_line(graphics ? "mode graphics" : "mode text"); }
+
+void host_series(const char *code) { trace_line((std::string("series ") + code).c_str()); }
 
 void host_pointer(bool visible) { trace_line(visible ? "pointer shown" : "pointer hidden"); }
 

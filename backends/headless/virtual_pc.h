@@ -40,6 +40,7 @@ struct vpc_options {
     // Every poll moves the clock one step, even while the game only waits:
     // the same run, slower (the runner's --step, to compare).
     bool step_every_poll = false;
+    std::string series;  // --series: a code or "today", played after the opening screens
 };
 
 // A script as the runner keeps it for a long session: 16 bytes a line's

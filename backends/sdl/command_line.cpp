@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "state/series_code.h"
+
 namespace {
 
 // "--name VALUE" or "--name=VALUE"; 1 when argument i is the option, with
@@ -42,6 +44,9 @@ int parse_command_line(int argc, const char *const *argv, command_line &command)
             command.fullscreen = false;
         } else if (take_value(argc, argv, i, "--data", command.data_folder, command) ||
                    take_value(argc, argv, i, "--record", command.record_path, command)) {
+        } else if (take_value(argc, argv, i, "--series", command.series, command)) {
+            if (command.error.empty() && !is_series_asked(command.series.c_str()))
+                command.error = "\"" + command.series + "\" is not a series code (one is like c1e-6acf, or today)";
         } else if (std::string seconds; take_value(argc, argv, i, "--clock", seconds, command)) {
             if (!command.error.empty()) break;
             // Whole seconds that the 32-bit calendar clock can hold.
@@ -67,6 +72,10 @@ const char *usage_text() {
            "  --window         start in a window (the default)\n"
            "  --data DIR       read pelmorix.img and pelmorix.pcs from DIR\n"
            "  --record FILE    writes the session as a runner script\n"
+           "  --series CODE    after the opening screens, play the series of the code\n"
+           "                   that another player's game printed at its end\n"
+           "                   (\"race this series: pelmorix --series CODE\"): the same\n"
+           "                   boards in the same order; today is the day's series\n"
            "  --clock SECONDS  start the calendar clock at SECONDS, as the runner's\n"
            "                   --clock does: the same boards as a replay of a record\n"
            "  --help           show this text and end\n"

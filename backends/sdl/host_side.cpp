@@ -1,6 +1,7 @@
 // What the PC asks of the desktop, on the game thread.
 #include <chrono>
 #include <cstdio>
+#include <string>
 #include <thread>
 
 #include "desktop.h"
@@ -8,6 +9,9 @@
 #include "pc.h"
 
 namespace {
+
+// The code of the series begun last, said at the end; the game thread's own.
+std::string last_series;
 
 void ask_window(window_request what, int status) {
     std::unique_lock<std::mutex> hold(pc_host->lock);
@@ -68,7 +72,14 @@ void host_mode(int graphics) { ask_window(graphics ? request_graphics : request_
 // The window draws the pointer from the frame's flag and the live position.
 void host_pointer(bool) {}
 
+void host_series(const char *code) { last_series = code; }
+
 void host_exit(int status) {
+    // After the exit text: how another player races the same boards.
+    if (status == 0 && !last_series.empty()) {
+        std::printf("race this series: pelmorix --series %s\n", last_series.c_str());
+        std::fflush(stdout);
+    }
     ask_window(request_exit, status);
     for (;;) std::this_thread::sleep_for(std::chrono::hours(1));  // the window thread ends the program
 }

@@ -63,6 +63,7 @@ int run_desktop(int argc, char **argv) {
     std::signal(SIGPIPE, SIG_IGN);
     pc_config config;
     config.present_frames = true;
+    config.series = command.series;
     config.clock_at_zero = command.clock_given ? command.clock : static_cast<uint32_t>(std::time(nullptr));
     // The record goes where it was asked for, before the game moves into
     // its save folder.

@@ -235,6 +235,8 @@ void host_mode(int graphics) { web_set_mode(graphics); }
 // The arrow comes and goes with the frame that shows it.
 void host_pointer(bool) {}
 
+void host_series(const char *) {}
+
 // The save is in the browser's storage already (commit_file); the page shows
 // the text screen and offers to start again.
 void host_exit(int status) {

@@ -3,4 +3,7 @@
 
 void run_flat_series();
 void run_cube_series();
+// The series of a code (or "today", the day's series by the calendar clock);
+// nothing when the text is neither.
+void run_coded_series(const char *code);
 void pulse_highlight();

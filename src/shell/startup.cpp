@@ -26,6 +26,9 @@ void run_game() {
     show_credits();
     load_glyph_sheet();
     start_keeping_scores();
+    // A series asked for at the start comes straight after the opening
+    // screens, then the menus as ever.
+    if (*asked_series()) run_coded_series(asked_series());
     for (;;) {
         choose_kind();
         if (current_kind < 10)
