@@ -1,4 +1,5 @@
 // What the PC asks of the desktop, on the game thread.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -7,6 +8,7 @@
 #include "desktop.h"
 #include "host.h"
 #include "pc.h"
+#include "replay.h"
 
 namespace {
 
@@ -28,17 +30,20 @@ void ask_window(window_request what, int status) {
 
 int64_t host_now_us() { return now_us(); }
 
-void host_poll() {}
+void host_poll() { replay_poll(); }
 
 // Sleeps to within half a millisecond, then spins: a sleep would overshoot.
+// A replay's events fall due during a wait as well, and a pause holds it.
 void host_wait_until(int64_t us) {
-    if (us - now_us() > 700) std::this_thread::sleep_until(time_at(us - 500));
+    if (us - now_us() > 700) std::this_thread::sleep_until(time_at(std::min(us, replay_next_us()) - 500));
     while (now_us() < us) {
         if (pc_quit_asked()) return;
+        replay_poll();
     }
 }
 
 void host_sleep_until(int64_t us, uint64_t serial) {
+    us = std::min(us, replay_next_us());
     if (us - now_us() < 200) return;
     std::unique_lock<std::mutex> hold(pc_host->lock);
     pc_host->game_wake.wait_until(hold, time_at(us), [&] { return pc_input_serial() != serial || pc_quit_asked(); });
