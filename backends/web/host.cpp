@@ -5,8 +5,10 @@
 // suspended.
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "colour_widening.h"
 #include "host.h"
@@ -14,9 +16,11 @@
 #include "pc.h"
 #include "platform/files.h"
 #include "pointer.h"
+#include "script.h"
 #include "shell/startup.h"
 #include "state/game_state.h"
 #include "state/save_file.h"
+#include "state/series_code.h"
 
 EM_JS(int, web_commit, (int fd), { return pelmorix.commit(fd); });
 EM_ASYNC_JS(void, web_start, (), { await pelmorix.start(); });
@@ -38,6 +42,14 @@ EM_ASYNC_JS(void, web_exit, (int status), { await pelmorix.exit(status); });
 EM_JS(void, web_scores_taken, (int taken, int saved), { pelmorix.scoresTaken(taken, saved); });
 EM_JS(void, web_scores_given, (const uint8_t *bytes, int length), { pelmorix.scoresGiven(bytes, length); });
 EM_JS(void, web_keep_for_good, (), { pelmorix.keepForGood(); });
+EM_JS(void, web_asked_series, (char *text, int capacity), { stringToUTF8(pelmorix.askedSeries(), text, capacity); });
+EM_JS(void, web_series_refused, (const char *code), { pelmorix.seriesRefused(UTF8ToString(code)); });
+EM_JS(void, web_series_begun, (const char *code), { pelmorix.seriesBegun(UTF8ToString(code)); });
+EM_JS(int, web_watched_length, (), { return pelmorix.watchedLength(); });
+EM_JS(void, web_watched_record, (char *text, int capacity),
+      { stringToUTF8(pelmorix.watchedRecord(), text, capacity); });
+EM_JS(void, web_watch_refused, (const char *why), { pelmorix.watchRefused(UTF8ToString(why)); });
+EM_JS(int, web_clock_paused, (), { return pelmorix.clockPaused(); });
 
 namespace {
 
@@ -115,12 +127,19 @@ bool holds_a_score() {
     return false;
 }
 
+// A record being watched: its events reach the game at their times, and
+// the player's mouse, keys and pads do not.
+bool watching = false;
+script_feed watched;
+
 // Every event the page queued, in order: a button change finds the pointer
 // where it happened, since the page queues the move first.
 void take_events() {
     int a = 0, b = 0;
     for (;;) {
-        switch (web_take_event(&a, &b)) {
+        int kind = web_take_event(&a, &b);
+        if (watching && kind >= event_move && kind <= event_pad) continue;
+        switch (kind) {
             case event_none:
                 return;
             case event_move:
@@ -143,6 +162,50 @@ void take_events() {
                 break;
         }
     }
+}
+
+// The record's events that fell due; while its clock is paused the game
+// waits here for the page.
+void take_watched() {
+    if (!watching) return;
+    while (web_clock_paused()) web_wait_input(web_clock_ms() + 100);
+    for (int64_t now = host_now_us(); feed_next_at(watched) <= now;) feed_next(watched);
+}
+
+// The series the page's address asks for (#series=CODE or ?series=CODE); a
+// text that is no code is said under the picture, and the menus come.
+void ask_for_series(pc_config &config) {
+    char asked[64];
+    web_asked_series(asked, sizeof asked);
+    if (!asked[0]) return;
+    if (is_series_asked(asked))
+        config.series = asked;
+    else
+        web_series_refused(asked);
+}
+
+// The record the page was opened to watch: its clock and series, no record
+// of its own, and its events for the feed.
+void watch_record(pc_config &config) {
+    int length = web_watched_length();
+    if (length <= 0) return;
+    std::string text(static_cast<size_t>(length) * 3 + 1, '\0');
+    web_watched_record(text.data(), static_cast<int>(text.size()));
+    text.resize(std::strlen(text.c_str()));
+    uint32_t clock = 0;
+    std::string series, error;
+    if (!record_start(text, &clock, &series)) {
+        web_watch_refused("its first line names no clock");
+        return;
+    }
+    if (!vpc_read_script(text, watched.script, error)) {
+        web_watch_refused(error.c_str());
+        return;
+    }
+    watching = true;
+    config.clock_at_zero = clock;
+    config.series = is_series_asked(series.c_str()) ? series : "";
+    config.record_path.clear();
 }
 
 // The page draws the driver's own arrow over the frame when the pointer
@@ -185,6 +248,8 @@ int main() {
     // ask it to stop, so an idle loop need not look round ten times a second:
     // each wake-up costs the browser more than the game's own work.
     config.longest_idle_us = 1000000;
+    ask_for_series(config);
+    watch_record(config);
     pc_start(config);
     hand_over_arrow();
     hand_over_levels();
@@ -199,6 +264,7 @@ int64_t host_now_us() { return static_cast<int64_t>(web_clock_ms() * 1000.0); }
 // queue input: it gets the thread when the game has kept it too long.
 void host_poll() {
     take_events();
+    take_watched();
     if (web_overdue()) {
         web_yield();
         take_events();
@@ -211,11 +277,14 @@ void host_wait_until(int64_t us) {
     while (host_now_us() < us) {
         web_wait_until(static_cast<double>(us) / 1000.0);
         take_events();
+        take_watched();
     }
 }
 
 void host_sleep_until(int64_t us, uint64_t serial) {
     take_events();
+    take_watched();
+    if (watching) us = std::min(us, feed_next_at(watched));
     if (pc_input_serial() != serial || pc_quit_asked() || host_now_us() >= us) return;
     web_wait_input(static_cast<double>(us) / 1000.0);
     take_events();
@@ -236,7 +305,7 @@ void host_mode(int graphics) { web_set_mode(graphics); }
 // The arrow comes and goes with the frame that shows it.
 void host_pointer(bool) {}
 
-void host_series(const char *) {}
+void host_series(const char *code) { web_series_begun(code); }
 
 // The save is in the browser's storage already (commit_file); the page shows
 // the text screen and offers to start again.

@@ -38,7 +38,7 @@ void give_flat_hint() {
             }
         }
     if (fewest_presses(effects, usable, count, dark, &presses) <= 0) return;
-    int bit = static_cast<int>(presses._Find_first());
+    int bit = first_cell(presses);
     int col = bit / flat_board.rows, row = bit % flat_board.rows;
     // The middle of the cell, two mouse units a pixel column.
     int x = flat_board.left + col * flat_board.cell_w + flat_board.cell_w / 2;

@@ -91,3 +91,9 @@ int fewest_presses(const press_cells *effects, const press_cells &usable, int co
     *presses = x;
     return static_cast<int>(x.count());
 }
+
+int first_cell(const press_cells &cells) {
+    for (int c = 0; c < press_cells_limit; ++c)
+        if (cells[c]) return c;
+    return -1;
+}

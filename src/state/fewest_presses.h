@@ -17,3 +17,5 @@ using press_cells = std::bitset<press_cells_limit>;
 // solutions to choose among, the set is the best a local search finds.
 int fewest_presses(const press_cells *effects, const press_cells &usable, int count, const press_cells &target,
                    press_cells *presses);
+// The lowest cell of a set, or -1 for none.
+int first_cell(const press_cells &cells);

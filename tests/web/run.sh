@@ -2,7 +2,8 @@
 # The web page's tests: builds it with ./web, then plays it in Debian's
 # Chromium through playwright-core: page_test.js plays it, install_test.js
 # installs it, takes it offline and measures what it fetches, storage_test.js
-# and scores_test.js keep, carry and refuse its saves; each is given the site
+# and scores_test.js keep, carry and refuse its saves, series_test.js shares a
+# series by its code and watches a record; each is given the site
 # folder (build-web/site) and the data folder. Ends with one "N passed,
 # N failed" for all of them.
 set -euo pipefail
@@ -47,7 +48,7 @@ lane() {
   done
 }
 timed=(page_test.js conformance_test.js)
-waiting=(install_test.js storage_test.js)
+waiting=(install_test.js storage_test.js series_test.js)
 waiting_too=(scores_test.js gamepad_test.js)
 if has_spare_processors; then
   echo "the page's tests: ${timed[*]} beside ${waiting[*]} and ${waiting_too[*]}"

@@ -6,6 +6,8 @@
   var recordButton = document.getElementById('record');
   var exportButton = document.getElementById('export-scores');
   var importLabel = document.getElementById('import-label');
+  var watchLabel = document.getElementById('watch-label');
+  var shareLink = document.getElementById('share-series');
   var RECORD_PATH = '/tmp/pelmorix-session.txt';  // what the PC writes of the session
 
   // The full-screen button never covers the picture: it sits beside it, or
@@ -33,7 +35,7 @@
     fullscreenButton.style.top = beside ? '6px' : '';
     fullscreenButton.style.bottom = beside ? '' : '6px';
     // The other buttons below it in a strip at the side, beside it in one below.
-    [recordButton, exportButton, importLabel].forEach(function (button, n) {
+    [recordButton, exportButton, importLabel, watchLabel, shareLink].forEach(function (button, n) {
       button.style.top = beside ? 40 + 34 * n + 'px' : '';
       button.style.bottom = beside ? '' : '6px';
       button.style.right = beside ? '6px' : 40 + 34 * n + 'px';
@@ -48,7 +50,9 @@
   function showButtons() {
     var full = !!document.fullscreenElement;
     fullscreenButton.hidden = full;
-    [recordButton, exportButton, importLabel].forEach(function (button) { button.hidden = full || filling; });
+    [recordButton, exportButton, importLabel, watchLabel].forEach(function (button) { button.hidden = full || filling; });
+    // The series' link once a series has begun.
+    shareLink.hidden = full || filling || !page.seriesShown();
     document.documentElement.classList.toggle('filling', filling);
     layout();
   }
@@ -85,4 +89,5 @@
     try { return new TextDecoder().decode(FS.readFile(RECORD_PATH)); } catch (e) { return ''; }
   };
   document.addEventListener('fullscreenchange', showButtons);
+  page.showButtons = showButtons;
 })(pelmorix, pelmorixPage);

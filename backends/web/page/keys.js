@@ -43,6 +43,10 @@
   window.addEventListener('keydown', function (event) {
     // The page's own buttons take their keys (Enter on "Start again").
     if (event.target && event.target.tagName === 'BUTTON') return;
+    if (page.watchKey(event)) {
+      event.preventDefault();
+      return;
+    }
     var word = biosWord(event);
     if (word === null) return;
     event.preventDefault();
