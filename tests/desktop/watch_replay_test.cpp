@@ -61,13 +61,22 @@ TEST(DesktopReplay, ARunnersRecordShowsTheRunnersScreensAndKeepsTheSave) {
     window_shot shot;
     ASSERT_LT(wait_for_picture(window, dir, decode("choose.lbm"), 0, 40s, shot), 300);
     // Twice during the record: on the board before the first press, and
-    // after it.
-    for (int ms : {menu_ms + 1700, menu_ms + 2600}) {
-        ASSERT_TRUE(wait_for_game_time(dir + "/stderr.txt", ms)) << "the game told no time";
-        ASSERT_TRUE(take_shot(window, dir + "/at.xwd", shot));
-        replayed_session expected = replay_session(record_before(record, ms, dir + "/before.txt"), std::to_string(ms));
-        EXPECT_LT(mismatches(shot, expected.screen), 300) << "at " << ms << " ms";
-    }
+    // after it. Between the two Space holds the game's clock: the first
+    // board stays for as long as the pause lasts.
+    const int before = menu_ms + 1700, after = menu_ms + 2600;
+    auto expected_at = [&](int ms) {
+        return replay_session(record_before(record, ms, dir + "/before.txt"), std::to_string(ms)).screen;
+    };
+    expected_picture first = expected_at(before), second = expected_at(after);
+    ASSERT_TRUE(wait_for_game_time(dir + "/stderr.txt", before)) << "the game told no time";
+    ASSERT_TRUE(take_shot(window, dir + "/at.xwd", shot));
+    EXPECT_LT(mismatches(shot, first), 300) << "at " << before << " ms";
+    ASSERT_EQ(std::system(("xdotool windowfocus --sync " + window + " key space").c_str()), 0);
+    ASSERT_TRUE(wait_for_game_time(dir + "/stderr.txt", after + 1000));
+    ASSERT_TRUE(take_shot(window, dir + "/paused.xwd", shot));
+    EXPECT_LT(mismatches(shot, first), 300) << "the board moved on while paused";
+    ASSERT_EQ(std::system(("xdotool windowfocus --sync " + window + " key space").c_str()), 0);
+    EXPECT_LT(wait_for_picture(window, dir, second, 0, 10s, shot), 300) << "at " << after << " ms";
     ASSERT_EQ(std::system(("xdotool windowfocus --sync " + window + " key Escape").c_str()), 0);
     int status = wait_for_exit(pid, 20s);
     guard.pid = -1;
