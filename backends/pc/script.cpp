@@ -4,16 +4,41 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
-#include <sstream>
 #include <string_view>
+#include <utility>
 
 #include "pc.h"
 
 namespace {
 
+// The words of a line, as a stream reads them, without a stream's weight in
+// the page's machine code: blanks part them.
+struct word_reader {
+    std::string text;
+    size_t at = 0;
+    bool ok = true;
+    explicit word_reader(std::string line) : text(std::move(line)) {}
+    static bool blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
+    word_reader &operator>>(std::string &word) {
+        while (at < text.size() && blank(text[at])) ++at;
+        size_t from = at;
+        while (at < text.size() && !blank(text[at])) ++at;
+        ok = at > from;
+        if (ok) word = text.substr(from, at - from);
+        return *this;
+    }
+    explicit operator bool() const { return ok; }
+    // What follows the last word read, as getline gives it.
+    std::string rest() {
+        std::string r = text.substr(at);
+        at = text.size();
+        return r;
+    }
+};
+
 // A time in milliseconds, to the microsecond at most ("1234.567"), as a
 // recorded session writes it; a year of milliseconds at most.
-bool read_time(std::istringstream &in, long long &us) {
+bool read_time(word_reader &in, long long &us) {
     std::string word;
     if (!(in >> word)) return false;
     size_t dot = word.find('.');
@@ -28,7 +53,7 @@ bool read_time(std::istringstream &in, long long &us) {
 }
 
 // Positions; anything beyond a day of milliseconds is refused.
-bool read_int(std::istringstream &in, long long &value) {
+bool read_int(word_reader &in, long long &value) {
     std::string word;
     if (!(in >> word)) return false;
     char *end = nullptr;
@@ -36,7 +61,7 @@ bool read_int(std::istringstream &in, long long &value) {
     return end && *end == 0 && value > -86400000LL && value < 86400000LL * 365;
 }
 
-bool at_end(std::istringstream &in) {
+bool at_end(word_reader &in) {
     std::string word;
     return !(in >> word);
 }
@@ -61,7 +86,7 @@ bool parse_line(const std::string &line, int number, long long &previous, vpc_sc
     const size_t max_line = 4096;
     size_t hash = line.find('#');
     std::string body = hash == std::string::npos ? line : line.substr(0, hash);
-    std::istringstream in(body);
+    word_reader in(body);
     std::string word;
     if (!(in >> word)) return true;
     long long us = 0;
@@ -111,8 +136,7 @@ bool parse_line(const std::string &line, int number, long long &previous, vpc_sc
         if (extended) return fail("an extended key is 0 and a code of 1-255");
     } else if (verb == "text") {
         // Leading and trailing blanks (and the CR of a CRLF line) are not typed.
-        std::string rest;
-        std::getline(in, rest);
+        std::string rest = in.rest();
         size_t start = rest.find_first_not_of(" \t");
         size_t end = rest.find_last_not_of(" \t\r");
         if (start == std::string::npos) return fail("expected a text");
@@ -220,7 +244,7 @@ int feed_next(script_feed &feed) {
 }
 
 bool record_start(const std::string &text, uint32_t *clock, std::string *series) {
-    std::istringstream in(text.substr(0, text.find('\n')));
+    word_reader in(text.substr(0, text.find('\n')));
     std::string word;
     bool named = false;
     series->clear();
