@@ -12,6 +12,7 @@
 
 #include "colour_widening.h"
 #include "host.h"
+#include "input/pointer_keys.h"
 #include "pad_keys.h"
 #include "pc.h"
 #include "platform/files.h"
@@ -50,6 +51,7 @@ EM_JS(void, web_watched_record, (char *text, int capacity),
       { stringToUTF8(pelmorix.watchedRecord(), text, capacity); });
 EM_JS(void, web_watch_refused, (const char *why), { pelmorix.watchRefused(UTF8ToString(why)); });
 EM_JS(int, web_clock_paused, (), { return pelmorix.clockPaused(); });
+EM_JS(void, web_set_screen, (int screen), { pelmorix.setScreen(screen); });
 
 namespace {
 
@@ -125,6 +127,18 @@ bool holds_a_score() {
     for (const score_entry &entry : score_table)
         if (!is_fresh_entry(entry)) return true;
     return false;
+}
+
+// What the screen shown asks of the player, for the page's touch controls:
+// 1 a board is played (Q and Esc act), 2 the name entry (letters are typed),
+// 0 anything else. The arrows' aim says it, as the game sets it screen by
+// screen; the page hears of each change.
+int screen_told = -1;
+void tell_screen() {
+    int screen = key_aim.kind == aim_grid || key_aim.kind == aim_cells ? 1 : key_aim.kind == aim_letters ? 2 : 0;
+    if (screen == screen_told) return;
+    screen_told = screen;
+    web_set_screen(screen);
 }
 
 // A record being watched: its events reach the game at their times, and
@@ -263,6 +277,7 @@ int64_t host_now_us() { return static_cast<int64_t>(web_clock_ms() * 1000.0); }
 // A loop whose polls all answer at once must still let the page draw and
 // queue input: it gets the thread when the game has kept it too long.
 void host_poll() {
+    tell_screen();
     take_events();
     take_watched();
     if (web_overdue()) {
@@ -282,6 +297,7 @@ void host_wait_until(int64_t us) {
 }
 
 void host_sleep_until(int64_t us, uint64_t serial) {
+    tell_screen();
     take_events();
     take_watched();
     if (watching) us = std::min(us, feed_next_at(watched));

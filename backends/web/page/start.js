@@ -60,6 +60,7 @@ var pelmorixPage = {};
 
   P.exit = async function (status) {
     exitStatus = status;
+    page.screenEnded();
     page.showText();
     againButton.hidden = false;
     againButton.focus();
