@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <string_view>
 #include <utility>
@@ -48,7 +49,7 @@ bool read_time(word_reader &in, long long &us) {
     for (char c : whole + frac)
         if (c < '0' || c > '9') return false;
     while (frac.size() < 3) frac += '0';
-    us = std::stoll(whole) * 1000 + std::stoll(frac);
+    us = std::strtoll(whole.c_str(), nullptr, 10) * 1000 + std::strtoll(frac.c_str(), nullptr, 10);
     return us < 86400000LL * 365 * 1000;
 }
 
@@ -91,7 +92,10 @@ bool parse_line(const std::string &line, int number, long long &previous, vpc_sc
     if (!(in >> word)) return true;
     long long us = 0;
     auto fail = [&](const char *what) {
-        error = "line " + std::to_string(number) + ": " + what;
+        char where[24];
+        std::snprintf(where, sizeof where, "line %d: ", number);
+        error = where;
+        error += what;
         return false;
     };
     if (line.size() > max_line) return fail("line too long");
@@ -208,7 +212,7 @@ int feed_next(script_feed &feed) {
     int64_t at = feed_next_at(feed);
     if (at == INT64_MAX) return -1;
     if (!feed.ups_due.empty() && feed.ups_due.front() == at) {
-        feed.ups_due.pop_front();
+        feed.ups_due.erase(feed.ups_due.begin());
         pc_button(1, false);
         return -1;
     }

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <string>
 #include <vector>
 
@@ -45,8 +44,8 @@ std::vector<vpc_event> vpc_script_events(const vpc_script &script);
 struct script_feed {
     vpc_script script;
     size_t next_entry = 0;
-    std::deque<int64_t> ups_due;  // the left button's up of each click under way
-    bool extended = false;        // a 0 came: the next code is an extended key's
+    std::vector<int64_t> ups_due;  // the left button's up of each click under way, a few at most
+    bool extended = false;         // a 0 came: the next code is an extended key's
 };
 
 // When the next event falls due, or INT64_MAX.

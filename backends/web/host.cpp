@@ -46,10 +46,12 @@ EM_JS(void, web_keep_for_good, (), { pelmorix.keepForGood(); });
 EM_JS(void, web_asked_series, (char *text, int capacity), { stringToUTF8(pelmorix.askedSeries(), text, capacity); });
 EM_JS(void, web_series_refused, (const char *code), { pelmorix.seriesRefused(UTF8ToString(code)); });
 EM_JS(void, web_series_begun, (const char *code), { pelmorix.seriesBegun(UTF8ToString(code)); });
-EM_JS(int, web_watched_length, (), { return pelmorix.watchedLength(); });
-EM_JS(void, web_watched_record, (char *text, int capacity),
-      { stringToUTF8(pelmorix.watchedRecord(), text, capacity); });
-EM_JS(void, web_watch_refused, (const char *why), { pelmorix.watchRefused(UTF8ToString(why)); });
+EM_JS(int, web_watched_count, (), { return pelmorix.watchedCount(); });
+EM_JS(double, web_watched_clock, (char *series, int capacity), {
+    stringToUTF8(pelmorix.watchedSeries(), series, capacity);
+    return pelmorix.watchedClock();
+});
+EM_JS(double, web_watched_event, (int n, int *fields), { return pelmorix.watchedEvent(n, fields); });
 EM_JS(int, web_clock_paused, (), { return pelmorix.clockPaused(); });
 EM_JS(void, web_set_screen, (int screen), { pelmorix.setScreen(screen); });
 
@@ -144,7 +146,7 @@ void tell_screen() {
 // A record being watched: its events reach the game at their times, and
 // the player's mouse, keys and pads do not.
 bool watching = false;
-script_feed watched;
+script_feed &watched = *new script_feed;  // never destroyed: no work at the end
 
 // Every event the page queued, in order: a button change finds the pointer
 // where it happened, since the page queues the move first.
@@ -199,26 +201,27 @@ void ask_for_series(pc_config &config) {
 }
 
 // The record the page was opened to watch: its clock and series, no record
-// of its own, and its events for the feed.
+// of its own, and its events for the feed. The page reads the record's text
+// (series.js): the script's reader would be a tenth of the page's machine
+// code; its events come here as the runner keeps them.
 void watch_record(pc_config &config) {
-    int length = web_watched_length();
-    if (length <= 0) return;
-    std::string text(static_cast<size_t>(length) * 3 + 1, '\0');
-    web_watched_record(text.data(), static_cast<int>(text.size()));
-    text.resize(std::strlen(text.c_str()));
-    uint32_t clock = 0;
-    std::string series, error;
-    if (!record_start(text, &clock, &series)) {
-        web_watch_refused("its first line names no clock");
-        return;
-    }
-    if (!vpc_read_script(text, watched.script, error)) {
-        web_watch_refused(error.c_str());
-        return;
+    int count = web_watched_count();
+    if (count < 0) return;
+    char series[64];
+    auto clock = static_cast<uint32_t>(web_watched_clock(series, sizeof series));
+    watched.script.entries.resize(static_cast<size_t>(count));
+    for (int n = 0; n < count; ++n) {
+        int fields[3];
+        vpc_script_entry &e = watched.script.entries[static_cast<size_t>(n)];
+        e.at_us = static_cast<int64_t>(web_watched_event(n, fields));
+        e.type = static_cast<uint8_t>(fields[0]);
+        e.a = fields[1];
+        e.b = static_cast<int16_t>(fields[2]);
     }
     watching = true;
     config.clock_at_zero = clock;
-    config.series = is_series_asked(series.c_str()) ? series : "";
+    config.series.clear();
+    if (is_series_asked(series)) config.series = series;
     config.record_path.clear();
 }
 

@@ -31,7 +31,7 @@ void give_cube_hint() {
                 std::memset(cube_state.lit, 0, sizeof cube_state.lit);
                 cube_press(static_cast<int16_t>(i), static_cast<int16_t>(j), static_cast<int16_t>(k));
                 press_cells &e = effects[cell_bit(i, j, k)];
-                e.reset();
+                e = press_cells();
                 for (int a = 0; a < n; ++a)
                     for (int b = 0; b < n; ++b)
                         for (int c = 0; c < n; ++c)

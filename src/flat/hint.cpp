@@ -26,7 +26,7 @@ void give_flat_hint() {
     for (int col = 0; col < flat_board.cols; ++col)
         for (int row = 0; row < flat_board.rows; ++row) {
             press_cells &e = effects[cell_bit(col, row)];
-            e.reset();
+            e = press_cells();
             if (!on_board(col, row)) continue;
             usable[cell_bit(col, row)] = true;
             dark[cell_bit(col, row)] = flat_board.lit[col][row] == 0;

@@ -81,21 +81,28 @@ void run_flat_series() { run_series(flat_series); }
 
 void run_cube_series() { run_series(cube_series); }
 
-void run_coded_series(const char *code) {
+namespace {
+
+int16_t own_difficulty = 2;
+
+}  // namespace
+
+int16_t start_coded_series(const char *code) {
     series_start start;
     if (std::strcmp(code, "today") == 0)
         daily_series(clock_seconds() / 86400, &start);
     else if (!read_series_code(code, &start))
-        return;
+        return 0;
     // The code lends its difficulty to this series only; the player's own
     // setting is back for the next.
-    int16_t own_difficulty = difficulty;
+    own_difficulty = difficulty;
     current_kind = start.kind;
     difficulty = start.difficulty;
     set_random_state(start.state);
-    run_series(current_kind < 10 ? flat_series : cube_series);
-    difficulty = own_difficulty;
+    return 1;
 }
+
+void end_coded_series() { difficulty = own_difficulty; }
 
 // Entry 15, the cell frames, dims and brightens three times, one step a
 // retrace; it is left at (60, 60, 60) until the next board loads its colours.

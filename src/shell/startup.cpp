@@ -28,12 +28,15 @@ void run_game() {
     start_keeping_scores();
     // A series asked for at the start comes straight after the opening
     // screens, then the menus as ever.
-    if (*asked_series()) run_coded_series(asked_series());
+    const char *asked = asked_series();
     for (;;) {
-        choose_kind();
+        int16_t coded = *asked ? start_coded_series(asked) : 0;
+        asked = "";
+        if (!coded) choose_kind();
         if (current_kind < 10)
             run_flat_series();
         else
             run_cube_series();
+        if (coded) end_coded_series();
     }
 }

@@ -1,7 +1,5 @@
 #include "state/fewest_presses.h"
 
-#include <vector>
-
 namespace {
 
 // Solution spaces of up to 2^exhaustive_free sets are searched whole.
@@ -37,15 +35,15 @@ struct pivots {
 };
 
 // Single and paired changes by sets that do nothing, while one helps.
-press_cells improve(press_cells x, const std::vector<press_cells> &none) {
+press_cells improve(press_cells x, const press_cells *none, int count) {
     for (bool better = true; better;) {
         better = false;
-        for (size_t a = 0; a < none.size() && !better; ++a) {
+        for (int a = 0; a < count && !better; ++a) {
             if ((x ^ none[a]).count() < x.count()) {
                 x ^= none[a];
                 better = true;
             }
-            for (size_t b = a + 1; b < none.size() && !better; ++b)
+            for (int b = a + 1; b < count && !better; ++b)
                 if ((x ^ none[a] ^ none[b]).count() < x.count()) {
                     x ^= none[a] ^ none[b];
                     better = true;
@@ -63,30 +61,31 @@ int fewest_presses(const press_cells *effects, const press_cells &usable, int co
     reduced = pivots{};
     // The sets of presses that change nothing; presses of equal effect are
     // one press used twice, so only the first of them is kept.
-    std::vector<press_cells> none;
+    static press_cells none[press_cells_limit];
+    int none_count = 0;
     for (int c = 0; c < count && c < press_cells_limit; ++c) {
         if (!usable[c] || effects[c].none()) continue;
         press_cells v = effects[c], made;
         made[c] = true;
         if (reduced.reduce(v, made)) {
             bool twin = made.count() == 2;
-            if (!twin) none.push_back(made);
+            if (!twin) none[none_count++] = made;
         } else {
             reduced.add(v, made);
         }
     }
     press_cells rest = target, x;
     if (!reduced.reduce(rest, x)) return -1;
-    if (none.size() <= exhaustive_free) {
+    if (none_count <= exhaustive_free) {
         // Every solution in Gray code order: one change a step.
         press_cells best = x;
-        for (uint32_t g = 1; g < (1u << none.size()); ++g) {
-            x ^= none[static_cast<size_t>(__builtin_ctz(g))];
+        for (uint32_t g = 1; g < (1u << none_count); ++g) {
+            x ^= none[__builtin_ctz(g)];
             if (x.count() < best.count()) best = x;
         }
         x = best;
     } else {
-        x = improve(x, none);
+        x = improve(x, none, none_count);
     }
     *presses = x;
     return static_cast<int>(x.count());

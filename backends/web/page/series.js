@@ -58,18 +58,67 @@
 
   // --- a record watched: the next start plays it, on its own clock ---
 
+  // A record as the runner reads a script: its first line names the clock
+  // (and the series), then an event a line at its time in milliseconds, to
+  // the microsecond. The events go to the game as the runner keeps them:
+  // [microseconds, kind, a, b], kinds as script.h has them; a shot is the
+  // runner's alone. Null, with the line, for a text that is no record.
+  var MOVE = 0, DOWN = 1, UP = 2, KEY = 3, CLICK = 5;
+  function readRecord(text) {
+    var lines = text.split('\n');
+    var first = /^#\s+pelmorix-headless\b(.*)$/.exec(lines[0].trim());
+    var clock = first && /--clock\s+(\d{1,10})(?!\S)/.exec(first[1]);
+    if (!clock || +clock[1] > 4294967295) return { error: 'its first line names no clock' };
+    var series = /--series\s+(\S+)/.exec(first[1]);
+    var events = [], last = 0;
+    for (var n = 0; n < lines.length; n++) {
+      var body = lines[n].split('#')[0];
+      var words = body.trim().split(/\s+/);
+      if (!words[0]) continue;
+      var bad = function (what) { return { error: 'line ' + (n + 1) + ': ' + what }; };
+      var time = /^(\d{1,11})(?:\.(\d{1,3}))?$/.exec(words[1] || '');
+      if (words[0] !== 'at' || !time) return bad('expected "at MS"');
+      var at = +time[1] * 1000 + +((time[2] || '') + '000').slice(0, 3);
+      if (at < last) return bad('times must not go down');
+      last = at;
+      var verb = words[2], args = words.slice(3).map(Number);
+      var int16 = function (v) { return Math.max(-32768, Math.min(32767, v)); };
+      if ((verb === 'move' || verb === 'click') && args.length === 2 && args.every(Number.isInteger))
+        events.push([at, verb === 'move' ? MOVE : CLICK, args[0], int16(args[1])]);
+      else if ((verb === 'down' || verb === 'up') && words.length === 4 && /^(left|right)$/.test(words[3]))
+        events.push([at, verb === 'down' ? DOWN : UP, words[3] === 'left' ? 1 : 2, 0]);
+      else if (verb === 'key' && args.length && args.every(function (c) { return Number.isInteger(c) && c >= 0 && c <= 255; }))
+        args.forEach(function (c) { events.push([at, KEY, c, 0]); });
+      else if (verb === 'text' && words.length > 3) {
+        var typed = body.slice(body.indexOf('text') + 4).replace(/^[ \t]+|[ \t\r]+$/g, '');
+        for (var i = 0; i < typed.length; i++) events.push([at, KEY, typed.charCodeAt(i) & 255, 0]);
+      } else if (verb !== 'shot' || words.length !== 4)
+        return bad('not an event of a record');
+    }
+    return { clock: +clock[1], series: series ? series[1] : '', events: events };
+  }
+
   var watched = null;
   try {
-    watched = sessionStorage.getItem(WATCH_KEY);
+    var text = sessionStorage.getItem(WATCH_KEY);
     sessionStorage.removeItem(WATCH_KEY);
+    if (text !== null) watched = readRecord(text);
   } catch (e) {}
+  if (watched && watched.error) {
+    pelmorixStorage.say('watch', 'The record cannot be played: ' + watched.error + '.', 15000);
+    watched = null;
+  }
   var watching = watched !== null;
   page.watching = function () { return watching; };
-  P.watchedLength = function () { return watching ? watched.length : 0; };
-  P.watchedRecord = function () { return watched || ''; };
-  P.watchRefused = function (why) {
-    watching = false;
-    pelmorixStorage.say('watch', 'The record cannot be played: ' + why + '.', 15000);
+  P.watchedCount = function () { return watching ? watched.events.length : -1; };
+  P.watchedClock = function () { return watched.clock; };
+  P.watchedSeries = function () { return watched.series; };
+  P.watchedEvent = function (n, fields) {
+    var e = watched.events[n];
+    HEAP32[fields >> 2] = e[1];
+    HEAP32[(fields >> 2) + 1] = e[2];
+    HEAP32[(fields >> 2) + 2] = e[3];
+    return e[0];
   };
 
   watchInput.addEventListener('change', function () {
