@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "host.h"
-#include "pc.h"
+#include "host_hooks.h"
+#include "pc_model.h"
 #include "platform/pc.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The headless host: the PC of backends/pc on a virtual clock that every
 // busy-loop call advances, a scripted mouse and keyboard, and a trace of what
 // the game did with the mode, the speaker and the pointer. The runner
-// (main.cpp) and the unit tests drive it through this header; the game only
+// (headless_main.cpp) and the unit tests drive it through this header; the game only
 // sees platform/pc.h.
 #pragma once
 
@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "record_script.h"
 #include "retrace.h"
-#include "script.h"
 
 // Every call that a busy loop makes advances virtual time by this much.
 constexpr int64_t poll_step_us = 20;

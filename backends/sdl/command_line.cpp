@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "state/series_code.h"
+#include "shell/startup.h"
 
 namespace {
 
@@ -47,7 +47,7 @@ int parse_command_line(int argc, const char *const *argv, command_line &command)
                    take_value(argc, argv, i, "--replay", command.replay_path, command) ||
                    take_value(argc, argv, i, "--save", command.save_path, command)) {
         } else if (take_value(argc, argv, i, "--series", command.series, command)) {
-            if (command.error.empty() && !is_series_asked(command.series.c_str()))
+            if (command.error.empty() && !can_ask_for_series(command.series.c_str()))
                 command.error = "\"" + command.series + "\" is not a series code (one is like c1e-6acf, or today)";
         } else if (std::string seconds; take_value(argc, argv, i, "--clock", seconds, command)) {
             if (!command.error.empty()) break;

@@ -6,8 +6,8 @@
 #include <thread>
 
 #include "desktop.h"
-#include "host.h"
-#include "pc.h"
+#include "host_hooks.h"
+#include "pc_model.h"
 #include "replay.h"
 
 namespace {

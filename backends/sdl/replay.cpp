@@ -12,8 +12,8 @@
 #include <SDL.h>
 
 #include "desktop.h"
-#include "script.h"
-#include "state/series_code.h"
+#include "record_script.h"
+#include "shell/startup.h"
 
 namespace {
 
@@ -68,7 +68,7 @@ bool prepare_replay(const replay_request &request, pc_config &config, std::strin
         return false;
     }
     if (!request.series.empty()) series = request.series;
-    if (!series.empty() && !is_series_asked(series.c_str())) {
+    if (!series.empty() && !can_ask_for_series(series.c_str())) {
         error = request.record_path + ": \"" + series + "\" is not a series code";
         return false;
     }

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "pc.h"
+#include "pc_model.h"
 
 struct replay_request {
     std::string record_path;

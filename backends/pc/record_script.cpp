@@ -1,5 +1,5 @@
 // The runner's script: one event a line, "#" starts a comment.
-#include "script.h"
+#include "record_script.h"
 
 #include <algorithm>
 #include <climits>
@@ -7,8 +7,6 @@
 #include <cstdlib>
 #include <string_view>
 #include <utility>
-
-#include "pc.h"
 
 namespace {
 
@@ -78,8 +76,7 @@ int button_bit(const std::string &word) {
 namespace {
 
 void add(vpc_script &script, int64_t at, vpc_event_type type, int a = 0, int b = 0) {
-    // A position beyond 16 bits is clamped to the driver's range all the same.
-    script.entries.push_back({at, a, static_cast<int16_t>(std::clamp(b, -32768, 32767)), static_cast<uint8_t>(type)});
+    script.entries.push_back({at, a, static_cast<int16_t>(b), static_cast<uint8_t>(type)});
 }
 
 // One line of a script: its events go into script; false with the error.
@@ -109,7 +106,10 @@ bool parse_line(const std::string &line, int number, long long &previous, vpc_sc
         long long x, y;
         if (!read_int(in, x) || !read_int(in, y)) return fail("expected X Y");
         if (!at_end(in)) return fail("unexpected words after the event");
-        add(script, at, verb == "click" ? vpc_click : vpc_move, static_cast<int>(x), static_cast<int>(y));
+        // The driver's range is 16 bits: a position beyond it is its edge,
+        // never a number that wrapped round to the other side.
+        add(script, at, verb == "click" ? vpc_click : vpc_move, static_cast<int>(std::clamp(x, -32768LL, 32767LL)),
+            static_cast<int>(std::clamp(y, -32768LL, 32767LL)));
     } else if (verb == "down" || verb == "up") {
         std::string which;
         in >> which;
@@ -141,7 +141,7 @@ bool parse_line(const std::string &line, int number, long long &previous, vpc_sc
     } else if (verb == "text") {
         // Leading and trailing blanks (and the CR of a CRLF line) are not typed.
         std::string rest = in.rest();
-        size_t start = rest.find_first_not_of(" \t");
+        size_t start = rest.find_first_not_of(" \t\r");
         size_t end = rest.find_last_not_of(" \t\r");
         if (start == std::string::npos) return fail("expected a text");
         for (unsigned char c : rest.substr(start, end - start + 1))
@@ -199,52 +199,6 @@ bool vpc_parse_script(const std::string &text, std::vector<vpc_event> &events, s
     std::vector<vpc_event> more = vpc_script_events(script);
     events.insert(events.end(), more.begin(), more.end());
     return parsed;
-}
-
-int64_t feed_next_at(const script_feed &feed) {
-    int64_t at = INT64_MAX;
-    if (feed.next_entry < feed.script.entries.size()) at = feed.script.entries[feed.next_entry].at_us;
-    if (!feed.ups_due.empty()) at = std::min(at, feed.ups_due.front());
-    return at;
-}
-
-int feed_next(script_feed &feed) {
-    int64_t at = feed_next_at(feed);
-    if (at == INT64_MAX) return -1;
-    if (!feed.ups_due.empty() && feed.ups_due.front() == at) {
-        feed.ups_due.erase(feed.ups_due.begin());
-        pc_button(1, false);
-        return -1;
-    }
-    const vpc_script_entry &e = feed.script.entries[feed.next_entry++];
-    switch (static_cast<vpc_event_type>(e.type)) {
-        case vpc_click:
-            pc_move(e.a, e.b);
-            pc_button(1, true);
-            feed.ups_due.push_back(e.at_us + click_us);
-            break;
-        case vpc_move:
-            pc_move(e.a, e.b);
-            break;
-        case vpc_down:
-            pc_button(e.a, true);
-            break;
-        case vpc_up:
-            pc_button(e.a, false);
-            break;
-        case vpc_key:
-            // An extended key may come as two codes, 0 and then its scan code.
-            if (e.a == 0) {
-                feed.extended = true;
-            } else {
-                pc_key(static_cast<uint16_t>(feed.extended ? e.a << 8 : e.a));
-                feed.extended = false;
-            }
-            break;
-        case vpc_shot:
-            return e.a;
-    }
-    return -1;
 }
 
 bool record_start(const std::string &text, uint32_t *clock, std::string *series) {

@@ -1,4 +1,4 @@
-#include "flat/hint.h"
+#include "flat/flat_hint.h"
 
 #include "flat/board.h"
 #include "flat/shapes.h"

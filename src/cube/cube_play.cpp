@@ -1,7 +1,7 @@
-#include "cube/play.h"
+#include "cube/cube_play.h"
 
+#include "cube/cube_hint.h"
 #include "cube/drawing.h"
-#include "cube/hint.h"
 #include "cube/model.h"
 #include "display/lettering.h"
 #include "display/press_count.h"

@@ -9,7 +9,6 @@
 
 #include "host_files.h"
 #include "shell/startup.h"
-#include "state/series_code.h"
 #include "virtual_pc.h"
 
 namespace {
@@ -145,7 +144,7 @@ int main(int argc, char **argv) {
             options.record_path = value();
         } else if (!std::strcmp(arg, "--series")) {
             const char *code = value();
-            if (!is_series_asked(code)) {
+            if (!can_ask_for_series(code)) {
                 std::fprintf(stderr,
                              "pelmorix-headless: \"%s\" is not a series code (one is like c1e-6acf, or today)\n", code);
                 return 2;

@@ -1,4 +1,4 @@
-#include "flat/play.h"
+#include "flat/flat_play.h"
 
 #include "display/lettering.h"
 #include "display/press_count.h"
@@ -6,8 +6,8 @@
 #include "flat/board.h"
 #include "flat/board_colours.h"
 #include "flat/board_drawing.h"
+#include "flat/flat_hint.h"
 #include "flat/generators.h"
-#include "flat/hint.h"
 #include "flat/press.h"
 #include "input/keyboard.h"
 #include "input/mouse.h"

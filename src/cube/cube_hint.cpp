@@ -1,4 +1,4 @@
-#include "cube/hint.h"
+#include "cube/cube_hint.h"
 
 #include <cstring>
 
