@@ -49,10 +49,6 @@
     var target = event.target;
     if (target && (target.tagName === 'BUTTON' || target.tagName === 'A' ||
                    (target.tagName === 'INPUT' && target !== page.nameField))) return;
-    if (page.watchKey(event)) {
-      event.preventDefault();
-      return;
-    }
     if (browsersOwn(event)) return;
     var word = biosWord(event);
     if (!word) return;

@@ -142,14 +142,16 @@
   // While a record plays, the keys steer it: Space pauses the game's clock,
   // "." lets one second of it pass while paused, Esc ends the replay and
   // the page's own game starts again.
-  page.watchKey = function (event) {
-    if (!watching) return false;
+  // Taken before keys.js hears of them: the game gets no key of the player's.
+  window.addEventListener('keydown', function (event) {
+    if (!watching) return;
     if (event.key === ' ') page.pauseClock(!page.clockPaused());
     else if (event.key === '.') page.stepClock(1000);
     else if (event.key === 'Escape') location.reload();
-    else return false;
+    else return;
+    event.preventDefault();
+    event.stopPropagation();
     page.wakeInput();
-    return true;
-  };
+  }, true);
   if (watching) pelmorixStorage.say('watch', 'Playing a record: Space pauses, . steps a second, Esc ends it.', 10000);
 })(pelmorix, pelmorixPage);
