@@ -365,7 +365,10 @@ async function main() {
     // Loose enough for a busy machine; a wait on something the start does
     // not need shows at once (the fade itself takes about 70 ms).
     check(median('frame') < 150 && median('lit') < 290, 'the first picture came late: ' + JSON.stringify(visits.map((v) => [v.frame, v.lit])));
-    check(sent < 120000, `a cold visit sent ${sent} bytes: ${JSON.stringify(visits[0].sent)}`);
+    // Some 115 KB before the series codes, the hints and the watched records
+    // came (their solver, the feed of a record and the page's reader of one
+    // add some 5 KB).
+    check(sent < 126000, `a cold visit sent ${sent} bytes: ${JSON.stringify(visits[0].sent)}`);
   });
 
   await test('after one visit the game loads and plays with the network gone', async () => {
