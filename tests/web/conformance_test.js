@@ -212,11 +212,11 @@ function shotDifferences(script, shots, played) {
         problems.push(`shot ${name} of ${played}: missing`);
         continue;
       }
-      const want = decodePng(fs.readFileSync(file)).rgba;
+      const { indices, palette } = decodePng(fs.readFileSync(file));
       let wrong = 0, x0 = 320, x1 = -1, y0 = 200, y1 = -1;
       for (let i = 0; i < 64000; i++) {
         const at = 3 * (frame.pixels[i] & frame.mask);
-        if ([0, 1, 2].every((k) => widen(frame.colours[at + k]) === want[4 * i + k])) continue;
+        if ([0, 1, 2].every((k) => widen(frame.colours[at + k]) === palette[3 * indices[i] + k])) continue;
         wrong++;
         x0 = Math.min(x0, i % 320); x1 = Math.max(x1, i % 320);
         y0 = Math.min(y0, Math.floor(i / 320)); y1 = Math.max(y1, Math.floor(i / 320));

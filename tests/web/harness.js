@@ -61,8 +61,9 @@ function fixCalendar(context, seconds) {
 }
 
 // A screenshot's pixels: an 8-bit RGB or RGBA PNG, not interlaced, as the
-// browser takes it, or an 8-bit indexed one, as the runner's shots are;
-// { width, height, rgba }.
+// browser takes it; { width, height, rgba }. An indexed one, as the runner
+// writes its shots, gives { width, height, indices, palette } (three bytes
+// an entry).
 function decodePng(png) {
   const zlib = require('zlib');
   const width = png.readUInt32BE(16), height = png.readUInt32BE(20);
@@ -94,11 +95,10 @@ function decodePng(png) {
       rows[out + i] = (raw[line + i] + predict) & 255;
     }
   }
+  // An indexed PNG (the runner's shots): its palette indices.
+  if (type === 3) return { width, height, indices: rows, palette };
   const rgba = Buffer.alloc(width * height * 4, 255);
-  for (let i = 0; i < width * height; i++) {
-    if (type === 3) palette.copy(rgba, i * 4, 3 * rows[i], 3 * rows[i] + 3);
-    else rows.copy(rgba, i * 4, i * channels, i * channels + 3);
-  }
+  for (let i = 0; i < width * height; i++) rows.copy(rgba, i * 4, i * channels, i * channels + 3);
   return { width, height, rgba };
 }
 
