@@ -115,17 +115,16 @@ replayed_session replay_session(const std::string &record, const std::string &at
     return replayed;
 }
 
-<<<<<<< HEAD
 int mid_second_after(const std::string &record, int after_ms) {
     auto at = static_cast<long long>(last_event_ms(record)) + after_ms;
     return after_ms + static_cast<int>(((1500 - at % 1000) % 1000 + 1000) % 1000);
-=======
+}
+
 pid_t start_timed_game(const std::string &dir, const std::vector<std::string> &args) {
     setenv("PELMORIX_TIMING", "1", 1);
     pid_t pid = start_game(dir, true, args);
     unsetenv("PELMORIX_TIMING");
     return pid;
->>>>>>> main
 }
 
 bool wait_for_game_time(const std::string &stderr_path, double ms) {

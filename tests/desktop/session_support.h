@@ -42,12 +42,10 @@ struct replayed_session {
 replayed_session replay_session(const std::string &record, const std::string &at_ms);
 // The time of the record's last event, in milliseconds on the game's clock.
 double last_event_ms(const std::string &record);
-<<<<<<< HEAD
 // At least after_ms, and such that the record's last event and it fall half
 // a second into a second of the game's clock: a shot taken a little late
 // still shows the countdown's digits of that moment.
 int mid_second_after(const std::string &record, int after_ms);
-=======
 // Starts the desktop game in dir with PELMORIX_TIMING: its clock on its
 // standard error, for wait_for_game_time.
 pid_t start_timed_game(const std::string &dir, const std::vector<std::string> &args);
@@ -58,7 +56,6 @@ struct running_game {
         if (pid > 0) wait_for_exit(pid, std::chrono::seconds(0));
     }
 };
->>>>>>> main
 // Waits until the game's clock, as the game started with PELMORIX_TIMING
 // reports it on its standard error, reaches ms; false when it never told.
 bool wait_for_game_time(const std::string &stderr_path, double ms);

@@ -34,6 +34,7 @@ void host_present(const uint8_t *, const uint8_t *, uint8_t, bool) {}
 void host_tone(int64_t, int) {}
 void host_mode(int) {}
 void host_pointer(bool) {}
+void host_series(const char *) {}
 void host_exit(int status) { std::exit(status); }
 
 namespace {
