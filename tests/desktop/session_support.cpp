@@ -81,7 +81,7 @@ bool open_first_board(const std::string &window, const std::string &dir, window_
     const int clicks[][2] = {{67, 47}, {72, 34}, {160, 100}};
     for (const auto &c : clicks)
         if (!click_seen(window, shot, c[0], c[1], record, 30s)) return false;
-    return wait_for_picture(window, dir, replayed_screen(record, 1500), 0, 30s, shot) < 300;
+    return wait_for_picture(window, dir, replayed_screen(record, 1500), 0, 30s, shot) == 0;
 }
 
 double last_event_ms(const std::string &record) {

@@ -59,7 +59,7 @@ TEST(DesktopReplay, ARunnersRecordShowsTheRunnersScreensAndKeepsTheSave) {
     std::string window = find_window(pid);
     ASSERT_FALSE(window.empty()) << file_text(dir + "/stderr.txt");
     window_shot shot;
-    ASSERT_LT(wait_for_picture(window, dir, decode("choose.lbm"), 0, 40s, shot), 300);
+    ASSERT_EQ(wait_for_picture(window, dir, decode("choose.lbm"), 0, 40s, shot), 0);
     // Twice during the record: on the board before the first press, and
     // after it. Between the two Space holds the game's clock: the first
     // board stays for as long as the pause lasts.
@@ -70,13 +70,13 @@ TEST(DesktopReplay, ARunnersRecordShowsTheRunnersScreensAndKeepsTheSave) {
     expected_picture first = expected_at(before), second = expected_at(after);
     ASSERT_TRUE(wait_for_game_time(dir + "/stderr.txt", before)) << "the game told no time";
     ASSERT_TRUE(take_shot(window, dir + "/at.xwd", shot));
-    EXPECT_LT(mismatches(shot, first), 300) << "at " << before << " ms";
+    EXPECT_EQ(mismatches(shot, first), 0) << "at " << before << " ms";
     ASSERT_EQ(std::system(("xdotool windowfocus --sync " + window + " key space").c_str()), 0);
     ASSERT_TRUE(wait_for_game_time(dir + "/stderr.txt", after + 1000));
     ASSERT_TRUE(take_shot(window, dir + "/paused.xwd", shot));
-    EXPECT_LT(mismatches(shot, first), 300) << "the board moved on while paused";
+    EXPECT_EQ(mismatches(shot, first), 0) << "the board moved on while paused";
     ASSERT_EQ(std::system(("xdotool windowfocus --sync " + window + " key space").c_str()), 0);
-    EXPECT_LT(wait_for_picture(window, dir, second, 0, 10s, shot), 300) << "at " << after << " ms";
+    EXPECT_EQ(wait_for_picture(window, dir, second, 0, 10s, shot), 0) << "at " << after << " ms";
     ASSERT_EQ(std::system(("xdotool windowfocus --sync " + window + " key Escape").c_str()), 0);
     int status = wait_for_exit(pid, 20s);
     guard.pid = -1;
