@@ -40,6 +40,8 @@ if [ -n "$install" ]; then
   else
     echo "package test: installs the package on this machine with apt, plays it and purges it again"
   fi
+elif [ -n "$(installed_version)" ]; then
+  echo "package test: pelmorix $(installed_version) is installed on this machine and is left as it is"
 fi
 
 said=$("$root/package" 2> >(grep -v "^CPackDeb: " >&2))
