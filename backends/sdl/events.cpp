@@ -10,7 +10,7 @@
 #include "desktop.h"
 #include "gamepad.h"
 #include "key_codes.h"
-#include "pc.h"
+#include "pc_model.h"
 #include "present.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "desktop.h"
 #include "file_places.h"
 #include "host_files.h"
-#include "pc.h"
+#include "pc_model.h"
 #include "shell/startup.h"
 
 namespace {

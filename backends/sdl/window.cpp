@@ -18,7 +18,7 @@
 #include "desktop.h"
 #include "events.h"
 #include "gamepad.h"
-#include "pc.h"
+#include "pc_model.h"
 #include "present.h"
 #include "quiet_stderr.h"
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "host.h"
-#include "pc.h"
+#include "host_hooks.h"
+#include "pc_model.h"
 #include "platform/pc.h"
 
 namespace {

@@ -5,9 +5,10 @@
 #include <cstring>
 #include <string>
 
+#include "records/score_exchange.h"
 #include "state/game_state.h"
 #include "state/save_file.h"
-#include "support/files.h"
+#include "support/test_files.h"
 
 namespace {
 
@@ -130,4 +131,22 @@ TEST_F(ScoreImport, TheNextSaveKeepsThemBesideAnotherGamesScores) {
     std::memcpy(table, score_table, sizeof table);
     EXPECT_EQ(group_text(table, group), "cy 7, no one 0, no one 0");
     EXPECT_EQ(group_text(table, 0), "eve 3, no one 0, no one 0");
+}
+
+// What a host's score buttons ask of the game: a file that is not a save, or
+// is not there, changes nothing; the table tells whether it holds a score.
+TEST_F(ScoreImport, AFileThatIsNoSaveIsRefusedWholeAndTheTableSaysWhatItHolds) {
+    play_with(0, {});
+    EXPECT_FALSE(holds_a_score());
+    std::string path = test_folder() + "/brought.dat";
+    spit(path, save_with(group, {{"cy", 7}}).substr(0, save_file_size - 1));
+    bool saved = false;
+    EXPECT_EQ(take_score_file(path.c_str(), &saved), -1);
+    EXPECT_EQ(take_score_file((test_folder() + "/none.dat").c_str(), &saved), -1);
+    EXPECT_FALSE(holds_a_score());
+    play_with(group, {{"ann", 9}});
+    EXPECT_TRUE(holds_a_score());
+    uint8_t out[score_file_size];
+    give_score_file((test_folder() + "/none.dat").c_str(), out);
+    EXPECT_EQ(std::string(reinterpret_cast<const char *>(out), score_file_size), save_with(group, {{"ann", 9}}));
 }
