@@ -12,6 +12,7 @@
 #include "key_codes.h"
 #include "pc_model.h"
 #include "present.h"
+#include "replay.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ void pointer_at(int x, int y) {
     int16_t ox, oy;
     pc_pointer_position(&ox, &oy);
     bool moved = mx != ox || my != oy;
-    if (moved) {
+    if (moved && !replaying()) {
         pc_move(mx, my);
         wake_game();
         if (ps->pointer_shown && !ps->pointer_moved) {
@@ -44,7 +45,7 @@ void pointer_at(int x, int y) {
 void button_event(const SDL_MouseButtonEvent &e) {
     int bit = e.button == SDL_BUTTON_LEFT ? 1 : e.button == SDL_BUTTON_RIGHT ? 2 : 0;
     pointer_at(e.x, e.y);
-    if (!bit) return;
+    if (!bit || replaying()) return;
     pc_button(bit, e.state == SDL_PRESSED);
     wake_game();
 }
@@ -96,6 +97,11 @@ void key_event(const SDL_KeyboardEvent &e) {
     if ((k.mod & KMOD_CTRL) && k.sym == SDLK_c) {
         pc_quit();
         wake_game();
+        return;
+    }
+    // A replay's keys are the record's; the player's steer the replay.
+    if (replaying()) {
+        if (!e.repeat) replay_key(k.sym);
         return;
     }
     uint16_t word = bios_key(k.scancode, k.sym, k.mod);
@@ -164,7 +170,7 @@ void handle(const SDL_Event &e) {
         case SDL_CONTROLLERBUTTONDOWN:
         case SDL_CONTROLLERBUTTONUP:
         case SDL_CONTROLLERAXISMOTION:
-            gamepad_event(e);
+            if (!replaying()) gamepad_event(e);
             break;
         default:
             break;

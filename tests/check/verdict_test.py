@@ -26,6 +26,7 @@ STAND_INS = {
     "tests/web/run.sh": "WEB",
     "tests/package/run.sh": "PACKAGE",
     "tests/fuzz/check.sh": "FUZZ",
+    "tools/werror_builds.sh": "WERROR",
 }
 
 
@@ -74,6 +75,7 @@ class Check(unittest.TestCase):
             ({"WEB": 1}, 16, ["web-page (status 1, build-check/web-page.log)"]),
             ({"PACKAGE": 3, "FUZZ": 4}, 2, ["package (status 3, build-check/package.log)",
                                             "fuzzing (status 4, build-check/fuzzing.log)"]),
+            ({"WERROR": 1}, 2, ["werror-builds (status 1, build-check/werror-builds.log)"]),
             ({"FORMAT": 1, "LAYERS": 1}, 16, ["format (status 1, build-check/format.log)",
                                               "layers (status 1, build-check/layers.log)"]),
             ({"CMAKE": 2}, 16, ["build (status 2, build-check/build.log)",
@@ -85,25 +87,25 @@ class Check(unittest.TestCase):
                 status, lines = self.run_check(processors, **failing)
                 if not named:
                     self.assertEqual(status, 0, lines)
-                    self.assertRegex(lines[-1], r"^== all 7 parts passed, in \d+ s$")
+                    self.assertRegex(lines[-1], r"^== all 8 parts passed, in \d+ s$")
                     continue
                 self.assertEqual(status, 1, lines)
                 self.assertTrue(lines[-1].startswith("== FAILED after "), lines[-1])
                 said = lines[-1].split(" parts: ", 1)[1].split("; ")
                 self.assertEqual(said, named)
-                self.assertIn("%d of 7 parts" % len(named), lines[-1])
+                self.assertIn("%d of 8 parts" % len(named), lines[-1])
                 # Everything that could still run did, and shows its log.
-                for part in ["package", "web-page"]:
+                for part in ["package", "web-page", "werror-builds"]:
                     self.assertTrue(any(l.startswith("== %s (ended at " % part) for l in lines), lines)
 
     def test_a_small_machine_hears_what_runs_and_when_each_part_ended(self):
         status, lines = self.run_check(2, PELMORIX_CHECK_TICK=1, PACKAGE_SLEEP=3, WEB_SLEEP=2)
         self.assertEqual(status, 0, lines)
         # The parts that wait run in turn after ctest, each saying its end.
-        turns = [l for l in lines if re.match(r"^== (package|web-page|fuzzing) (\(at|ended)", l)]
+        turns = [l for l in lines if re.match(r"^== (package|web-page|fuzzing|werror-builds) (\(at|ended)", l)]
         self.assertEqual([t.split()[1] + " " + t.split()[2].strip("(") for t in turns],
                          ["package at", "package ended", "web-page at", "web-page ended", "fuzzing at",
-                          "fuzzing ended"], turns)
+                          "fuzzing ended", "werror-builds at", "werror-builds ended"], turns)
         ends = {m.group(1): int(m.group(2)) for m in
                 (re.match(r"^== (\S+) ended \(at (\d+) s\), status 0$", l) for l in lines) if m}
         reported = {m.group(1): int(m.group(2)) for m in

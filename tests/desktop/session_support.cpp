@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -75,6 +76,14 @@ bool click_seen(const std::string &window, const window_shot &shot, int px, int 
     return false;
 }
 
+bool open_first_board(const std::string &window, const std::string &dir, window_shot &shot, const std::string &record) {
+    // The pattern family, its first kind (its score table), past the table.
+    const int clicks[][2] = {{67, 47}, {72, 34}, {160, 100}};
+    for (const auto &c : clicks)
+        if (!click_seen(window, shot, c[0], c[1], record, 30s)) return false;
+    return wait_for_picture(window, dir, replayed_screen(record, 1500), 0, 30s, shot) < 300;
+}
+
 double last_event_ms(const std::string &record) {
     std::istringstream in(file_text(record));
     double last = 0;
@@ -104,6 +113,13 @@ replayed_session replay_session(const std::string &record, const std::string &at
     EXPECT_TRUE(read_shot(dir + "/shots/last.png", last)) << "the runner made no shot";
     replayed.screen = picture_of(last);
     return replayed;
+}
+
+pid_t start_timed_game(const std::string &dir, const std::vector<std::string> &args) {
+    setenv("PELMORIX_TIMING", "1", 1);
+    pid_t pid = start_game(dir, true, args);
+    unsetenv("PELMORIX_TIMING");
+    return pid;
 }
 
 bool wait_for_game_time(const std::string &stderr_path, double ms) {

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "window_support.h"
 
@@ -21,6 +22,11 @@ int presses_seen(const std::string &record);
 // pulse of a solved board) is lost, as on the PC, and is made again.
 bool click_seen(const std::string &window, const window_shot &shot, int px, int py, const std::string &record,
                 std::chrono::seconds limit);
+// From the first menu to the first board of the pattern family, past its
+// score table, each click made until the record shows it; then waits until
+// the window shows the board as the runner does after the same input, with
+// the board's fade over. False when a click or the board never came.
+bool open_first_board(const std::string &window, const std::string &dir, window_shot &shot, const std::string &record);
 // The screen that the runner shows when it has played the record so far,
 // after_ms past its last event: the desktop game shows the same once it
 // has caught up with its input.
@@ -36,6 +42,16 @@ struct replayed_session {
 replayed_session replay_session(const std::string &record, const std::string &at_ms);
 // The time of the record's last event, in milliseconds on the game's clock.
 double last_event_ms(const std::string &record);
+// Starts the desktop game in dir with PELMORIX_TIMING: its clock on its
+// standard error, for wait_for_game_time.
+pid_t start_timed_game(const std::string &dir, const std::vector<std::string> &args);
+// A game that a failed step left running is ended with the test.
+struct running_game {
+    pid_t pid;
+    ~running_game() {
+        if (pid > 0) wait_for_exit(pid, std::chrono::seconds(0));
+    }
+};
 // Waits until the game's clock, as the game started with PELMORIX_TIMING
 // reports it on its standard error, reaches ms; false when it never told.
 bool wait_for_game_time(const std::string &stderr_path, double ms);

@@ -4,7 +4,7 @@
 
 fuzz_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 root=$(cd "$fuzz_dir/../.." && pwd)
-targets=(archive save_file shapes)
+targets=(archive save_file shapes script)
 
 cxx=${FUZZ_CXX:-}
 if [ -z "$cxx" ]; then
@@ -88,6 +88,7 @@ fuzz_options() {
   case $1 in
     shapes) echo "$common -max_len=51264" ;;
     archive) echo "$common -max_len=4096 -dict=$fuzz_dir/archive.dict" ;;
+    script) echo "$common -max_len=8192 -dict=$fuzz_dir/script.dict" ;;
     *) echo "$common -max_len=4096" ;;
   esac
 }

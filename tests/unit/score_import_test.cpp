@@ -117,6 +117,14 @@ TEST_F(ScoreImport, AFreshTableBringsNothingEvenOverLowScores) {
     EXPECT_EQ(group_text(score_table, group), "alpha -5, beta -6, gamma -7");
 }
 
+// A fresh entry is the name and the value 0 together: a player who typed
+// "no one" keeps the score played.
+TEST_F(ScoreImport, APlayerNamedNoOneIsAScoreLikeAnyOther) {
+    play_with(group, {{"alpha", 2}});
+    EXPECT_EQ(take(save_with(group, {{"no one", 8}})), 1);
+    EXPECT_EQ(group_text(score_table, group), "no one 8, alpha 2, no one 0");
+}
+
 // Taken scores are recorded scores: the next save puts them into the file as
 // it stands then, beside another game's newer scores.
 TEST_F(ScoreImport, TheNextSaveKeepsThemBesideAnotherGamesScores) {

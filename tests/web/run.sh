@@ -3,8 +3,9 @@
 # Chromium through playwright-core: page_test.js plays it, install_test.js
 # installs it, takes it offline and measures what it fetches, storage_test.js
 # and scores_test.js keep, carry and refuse its saves, touch_test.js plays it
-# by touch and the keyboard alone, and key_table_test.js (node alone) holds
-# its keys to the PC's key table; each is given the site
+# by touch and the keyboard alone, key_table_test.js (node alone) holds its
+# keys to the PC's key table, and series_test.js shares a series by its code
+# and watches a record; each is given the site
 # folder (build-web/site) and the data folder. Ends with one "N passed,
 # N failed" for all of them.
 set -euo pipefail
@@ -54,7 +55,7 @@ lane() {
   done
 }
 timed=(page_test.js conformance_test.js)
-waiting=(install_test.js storage_test.js)
+waiting=(install_test.js storage_test.js series_test.js)
 waiting_too=(scores_test.js gamepad_test.js touch_test.js key_table_test.js)
 if has_spare_processors; then
   echo "the page's tests: ${timed[*]} beside ${waiting[*]} and ${waiting_too[*]}"

@@ -122,7 +122,7 @@ async function main() {
       const screen = await box(page, 'screen');
       check(note.shown && (note.top >= screen.bottom - 1 || note.bottom <= screen.top + screen.height * 0.9 ||
         note.right <= screen.left), 'the note lies over the picture\'s lowest rows: ' + JSON.stringify([note, screen]));
-      for (const id of ['fullscreen', 'export-scores', 'import-label', 'record'])
+      for (const id of ['fullscreen', 'export-scores', 'import-label', 'record', 'watch-label'])
         check(!overlaps(note, await box(page, id)), 'the note covers #' + id);
       await page.evaluate(() => { document.getElementById('storage-note').hidden = true; });
       const menuFindings = await seriousFindings(page);
@@ -130,7 +130,8 @@ async function main() {
 
       await first.toBoard();
       const picture = await box(page, 'screen');
-      for (const id of ['give-up', 'end-game', 'fullscreen', 'export-scores', 'import-label', 'record']) {
+      for (const id of ['give-up', 'end-game', 'fullscreen', 'export-scores', 'import-label', 'record', 'watch-label',
+        'share-series']) {
         const b = await box(page, id);
         check(b.width >= 44 && b.height >= 44, `#${id} is ${b.width} x ${b.height}`);
         check(!overlaps(b, picture), `#${id} covers the picture`);
@@ -239,15 +240,15 @@ async function main() {
     });
     check(/^(img|application)$/.test(canvas[0]) && canvas[1], 'the picture has role ' + canvas[0] + ', name ' + canvas[1]);
     const order = [];
-    for (let i = 0; i < 7; i++) {
+    for (let i = 0; i < 8; i++) {
       await page.keyboard.press('Tab');
       order.push(await page.evaluate(() => document.activeElement.id || document.activeElement.tagName));
     }
     // Past the last control the focus leaves the page, and comes round to the picture again.
-    check(order.slice(0, 5).join() === 'screen,fullscreen,export-scores,import-scores,record' &&
-      order.slice(5).includes('screen'), 'Tab went ' + order.join());
+    check(order.slice(0, 6).join() === 'screen,fullscreen,export-scores,import-scores,record,watch-record' &&
+      order.slice(6).includes('screen'), 'Tab went ' + order.join());
     await page.keyboard.press('Shift+Tab');
-    check(await page.evaluate(() => document.activeElement.id) === 'record', 'Shift+Tab did not go back');
+    check(await page.evaluate(() => document.activeElement.id) === 'watch-record', 'Shift+Tab did not go back');
     // Each control shows its name on focus; the two downloads differ.
     const names = {};
     for (const id of ['fullscreen', 'export-scores', 'import-scores', 'record']) {

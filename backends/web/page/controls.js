@@ -8,6 +8,8 @@
   var importLabel = document.getElementById('import-label');
   var giveUpButton = document.getElementById('give-up');
   var endGameButton = document.getElementById('end-game');
+  var watchLabel = document.getElementById('watch-label');
+  var shareLink = document.getElementById('share-series');
   var RECORD_PATH = '/tmp/pelmorix-session.txt';  // what the PC writes of the session
 
   // The full-screen button never covers the picture: it sits beside it, or
@@ -39,7 +41,7 @@
     fullscreenButton.style.bottom = beside ? '' : '6px';
     fullscreenButton.style.right = '6px';
     // The other buttons below it in a strip at the side, beside it in one below.
-    [exportButton, importLabel, recordButton].forEach(function (button, n) {
+    [exportButton, importLabel, recordButton, watchLabel, shareLink].forEach(function (button, n) {
       button.style.top = beside ? 6 + step * (n + 1) + 'px' : '';
       button.style.bottom = beside ? '' : '6px';
       button.style.right = beside ? '6px' : 6 + step * (n + 1) + 'px';
@@ -72,7 +74,9 @@
   function showButtons() {
     var full = !!document.fullscreenElement;
     fullscreenButton.hidden = full;
-    [recordButton, exportButton, importLabel].forEach(function (button) { button.hidden = full || filling; });
+    [recordButton, exportButton, importLabel, watchLabel].forEach(function (button) { button.hidden = full || filling; });
+    // The series' link once a series has begun.
+    shareLink.hidden = full || filling || !page.seriesShown();
     document.documentElement.classList.toggle('filling', filling);
     layout();
   }
@@ -109,4 +113,5 @@
     try { return new TextDecoder().decode(FS.readFile(RECORD_PATH)); } catch (e) { return ''; }
   };
   document.addEventListener('fullscreenchange', showButtons);
+  page.showButtons = showButtons;
 })(pelmorix, pelmorixPage);
