@@ -166,12 +166,18 @@ bool vpc_read_script(const std::string &text, vpc_script &script, std::string &e
     long long previous = 0;
     // Room for a line's event each at once: a long session's script is kept
     // without a copy to spare (a text line may hold more, and grows it).
-    script.entries.reserve(script.entries.size() + static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
+    size_t lines = static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
+    script.entries.reserve(std::min(script.entries.size() + lines, vpc_max_script_events));
     while (!rest.empty()) {
         size_t end = rest.find('\n');
         std::string line(rest.substr(0, end));
         rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
         if (!parse_line(line, ++number, previous, script, error)) return false;
+        if (script.entries.size() > vpc_max_script_events) {
+            error = "line " + std::to_string(number) + ": more than " + std::to_string(vpc_max_script_events) +
+                    " events in the scripts";
+            return false;
+        }
     }
     return true;
 }

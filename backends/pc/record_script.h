@@ -4,6 +4,7 @@
 // them give the PC its events through a feed, in one order.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -28,6 +29,10 @@ struct vpc_script_entry {
     int16_t b;     // y, clamped to 16 bits
     uint8_t type;  // a vpc_event_type
 };
+// The scripts of a run hold this many events at most (a day of pointer moves
+// at 48 a second): each is 16 bytes, and a line of text is thousands of them,
+// so a script of some megabytes never takes gigabytes.
+constexpr size_t vpc_max_script_events = 1 << 22;
 struct vpc_script {
     std::vector<vpc_script_entry> entries;
     std::vector<std::string> shot_names;

@@ -318,6 +318,6 @@ int commit_file(std::FILE *file) {
 
 // One game runs in a page and its folder is its own: there is nobody to
 // share the save with, and no lock file is left in the page's storage.
-int lock_saving(const char *) { return -1; }
+int lock_saving(const char *) { return lock_not_had; }
 
 void unlock_saving(int) {}

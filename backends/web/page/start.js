@@ -26,7 +26,7 @@ var pelmorixPage = {};
   // The download's progress, on the text screen until the game starts.
   var started = false;
   Module['setStatus'] = function (status) {
-    if (!started) textOutput.textContent = status;
+    if (!started && !Module['loadFailed']) textOutput.textContent = status;  // not over the word of a file that did not come
   };
   Module['onAbort'] = function (what) {
     page.showText();
