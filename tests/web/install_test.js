@@ -449,12 +449,13 @@ async function main() {
       const context = await browser.newContext({ viewport: VIEW, serviceWorkers: 'block' });
       try {
         const page = await context.newPage();
-        const began = Date.now();
         await page.goto(site.url);
         await waitFor(page, 'the word', () => page.evaluate((name) =>
           document.getElementById('text-output').textContent.startsWith(name + ' did not come'), fault.name), 8000);
-        const took = Date.now() - began;
-        if (took > 5500) failures.push(`${fault.name} ${fault.kind}: said after ${took} ms`);
+        // Timed by the page from its navigation: nine pages load at once
+        // here, and how soon this side looks is not the page's business.
+        const took = Math.round(await page.evaluate(() => Module.loadFailedAt));
+        if (!(took <= 5000)) failures.push(`${fault.name} ${fault.kind}: said after ${took} ms`);
         if (!(await page.isVisible('#again'))) failures.push(`${fault.name} ${fault.kind}: no way to try again`);
       } catch (error) {
         failures.push(`${fault.name} ${fault.kind}: ${error.message}`);
