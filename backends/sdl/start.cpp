@@ -15,6 +15,7 @@
 #include "desktop.h"
 #include "file_places.h"
 #include "host_files.h"
+#include "kept_settings.h"
 #include "pc.h"
 #include "shell/startup.h"
 
@@ -73,8 +74,9 @@ int run_desktop(int argc, char **argv) {
     file_places places = settle_file_places(command.data_folder.c_str(), PELMORIX_INSTALLED_DATA);
     host_data_folder = places.data_folder;
     host_data_places = places.looked;
+    start_settings(places.settings, command);
     SDL_SetMainReady();
-    if (!open_desktop(command.fullscreen)) return 1;
+    if (!open_desktop(settings_in_effect())) return 1;
     // An idle game sleeps until input or the clock's next second; a signal
     // wakes it through the window thread. Where it cannot, the game looks
     // for the end a few times a second.

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "session_support.h"
+#include "speaker_synth.h"
 #include "window_support.h"
 
 namespace fs = std::filesystem;
@@ -157,7 +158,7 @@ TEST(DesktopWindow, TheSoundDeviceRestsInSilenceAndTheNextBeepPlaysWhole) {
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", "sound.raw", 1);  // in the game's folder
     game_in_menu game;
-    start_in_first_menu(game, {"--record", "session.txt"});
+    start_in_first_menu(game, {"--record", "session.txt", "--speaker", "raw"});
     unsetenv("SDL_AUDIODRIVER");
     unsetenv("SDL_DISKAUDIOFILE");
     if (HasFatalFailure()) return;
@@ -175,7 +176,7 @@ TEST(DesktopWindow, TheSoundDeviceRestsInSilenceAndTheNextBeepPlaysWhole) {
     in.read(reinterpret_cast<char *>(samples.data()), static_cast<std::streamsize>(samples.size() * 2));
     long long first = -1, last = -1;
     for (size_t i = 0; i < samples.size(); ++i)
-        if (std::abs(samples[i]) >= 32767 / 8) {
+        if (std::abs(samples[i]) >= speaker_amplitude / 2) {
             if (first < 0) first = static_cast<long long>(i);
             last = static_cast<long long>(i);
         }
