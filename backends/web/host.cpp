@@ -1,7 +1,8 @@
 // The game in a web page: the PC of backends/pc on the page's clock, canvas,
-// speaker and storage (page.js), and the program that starts it. The page
-// only queues its input events; the game takes them in here, between its own
-// steps, so nothing calls into the game while it is suspended.
+// speaker and storage (storage.js and page/), and the program that starts
+// it. The page only queues its input events; the game takes them in here,
+// between its own steps, so nothing calls into the game while it is
+// suspended.
 #include <emscripten.h>
 
 #include <cstdio>
@@ -40,7 +41,7 @@ EM_JS(void, web_keep_for_good, (), { pelmorix.keepForGood(); });
 
 namespace {
 
-// The page's event kinds (page.js queues them in this order).
+// The page's event kinds (the files of page/ queue them by these numbers).
 enum web_event { event_none, event_move, event_button, event_key, event_pad };
 
 // The page's pads as the PC's pad part sees them: what they hold (a bit a

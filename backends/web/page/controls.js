@@ -1,0 +1,88 @@
+// The page's layout and its buttons: the picture at 4:3 as large as the window allows, full screen, the session's record.
+(function (P, page) {
+  'use strict';
+  var canvas = document.getElementById('screen');
+  var fullscreenButton = document.getElementById('fullscreen');
+  var recordButton = document.getElementById('record');
+  var exportButton = document.getElementById('export-scores');
+  var importLabel = document.getElementById('import-label');
+  var RECORD_PATH = '/tmp/pelmorix-session.txt';  // what the PC writes of the session
+
+  // The full-screen button never covers the picture: it sits beside it, or
+  // below it, and where the window leaves no room for it either way the
+  // picture gives up the room (a strip of 40 px on its right or at its foot,
+  // whichever keeps it larger). In full screen the button is hidden.
+  var BUTTON_ROOM = 40;
+  var filling = false;  // the picture fills the view without a full screen
+  function layout() {
+    var w = window.innerWidth, h = window.innerHeight;
+    var width = Math.min(w, Math.floor(h * 4 / 3));
+    var full = !!document.fullscreenElement || filling;
+    if (!full && w - width < 2 * BUTTON_ROOM && h - Math.floor(width * 3 / 4) < 2 * BUTTON_ROOM) {
+      var narrower = Math.min(w - 2 * BUTTON_ROOM, Math.floor(h * 4 / 3));
+      var lower = Math.min(w, Math.floor((h - 2 * BUTTON_ROOM) * 4 / 3));
+      width = Math.max(0, narrower, lower);
+    }
+    var height = Math.floor(width * 3 / 4);
+    var left = Math.floor((w - width) / 2), top = Math.floor((h - height) / 2);
+    canvas.style.width = width + 'px';
+    canvas.style.height = height + 'px';
+    canvas.style.left = left + 'px';
+    canvas.style.top = top + 'px';
+    var beside = left >= BUTTON_ROOM;
+    fullscreenButton.style.top = beside ? '6px' : '';
+    fullscreenButton.style.bottom = beside ? '' : '6px';
+    // The other buttons below it in a strip at the side, beside it in one below.
+    [recordButton, exportButton, importLabel].forEach(function (button, n) {
+      button.style.top = beside ? 40 + 34 * n + 'px' : '';
+      button.style.bottom = beside ? '' : '6px';
+      button.style.right = beside ? '6px' : 40 + 34 * n + 'px';
+    });
+  }
+  window.addEventListener('resize', layout);
+  layout();
+
+  // Where the page may not have the whole screen (an iPhone has no
+  // requestFullscreen), the button lets the picture fill the page's view
+  // instead (filling), the other buttons out of the way, and brings it back.
+  function showButtons() {
+    var full = !!document.fullscreenElement;
+    fullscreenButton.hidden = full;
+    [recordButton, exportButton, importLabel].forEach(function (button) { button.hidden = full || filling; });
+    document.documentElement.classList.toggle('filling', filling);
+    layout();
+  }
+  fullscreenButton.addEventListener('click', function () {
+    var root = document.documentElement;
+    if (document.fullscreenElement) document.exitFullscreen();
+    else if (filling || !root.requestFullscreen) filling = !filling;
+    else root.requestFullscreen().catch(function () {});
+    showButtons();
+    fullscreenButton.blur();
+  });
+
+  // Bytes handed to the browser as a file the player keeps.
+  function download(bytes, name, type) {
+    var link = document.createElement('a');
+    link.href = URL.createObjectURL(new Blob([bytes], { type: type }));
+    link.download = name;
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+    setTimeout(function () { URL.revokeObjectURL(link.href); }, 1000);
+  }
+  page.download = download;
+
+  // The session so far as a runner script: pelmorix-headless --script FILE
+  // with the clock its first line names plays it again.
+  recordButton.addEventListener('click', function () {
+    var bytes;
+    try { bytes = FS.readFile(RECORD_PATH); } catch (e) { bytes = new Uint8Array(0); }
+    download(bytes, 'pelmorix-session.txt', 'text/plain');
+    recordButton.blur();
+  });
+  P.recordText = function () {
+    try { return new TextDecoder().decode(FS.readFile(RECORD_PATH)); } catch (e) { return ''; }
+  };
+  document.addEventListener('fullscreenchange', showButtons);
+})(pelmorix, pelmorixPage);
