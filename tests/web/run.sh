@@ -2,7 +2,8 @@
 # The web page's tests: builds it with ./web, then plays it in Debian's
 # Chromium through playwright-core: page_test.js plays it, install_test.js
 # installs it, takes it offline and measures what it fetches, storage_test.js
-# and scores_test.js keep, carry and refuse its saves; each is given the site
+# and scores_test.js keep, carry and refuse its saves, sound_test.js taps and
+# measures its speaker; each is given the site
 # folder (build-web/site) and the data folder. Ends with one "N passed,
 # N failed" for all of them.
 set -euo pipefail
@@ -46,7 +47,7 @@ lane() {
     echo "$SECONDS" >"$logs/$tests.seconds"
   done
 }
-timed=(page_test.js conformance_test.js)
+timed=(page_test.js conformance_test.js sound_test.js)
 waiting=(install_test.js storage_test.js)
 waiting_too=(scores_test.js gamepad_test.js)
 if has_spare_processors; then

@@ -6,6 +6,11 @@
   var recordButton = document.getElementById('record');
   var exportButton = document.getElementById('export-scores');
   var importLabel = document.getElementById('import-label');
+  var volumeInput = document.getElementById('volume');
+  var speakerInput = document.getElementById('speaker-filter');
+  var speakerLabel = document.getElementById('speaker-label');
+  var contrastInput = document.getElementById('contrast');
+  var contrastLabel = document.getElementById('contrast-label');
   var RECORD_PATH = '/tmp/pelmorix-session.txt';  // what the PC writes of the session
 
   // The full-screen button never covers the picture: it sits beside it, or
@@ -32,12 +37,16 @@
     var beside = left >= BUTTON_ROOM;
     fullscreenButton.style.top = beside ? '6px' : '';
     fullscreenButton.style.bottom = beside ? '' : '6px';
-    // The other buttons below it in a strip at the side, beside it in one below.
-    [recordButton, exportButton, importLabel].forEach(function (button, n) {
-      button.style.top = beside ? 40 + 34 * n + 'px' : '';
+    // The other buttons below it in a strip at the side, beside it in one
+    // below; the volume's slider stands upright in the one, lies in the other.
+    var place = 0;
+    [recordButton, exportButton, importLabel, volumeInput, speakerLabel, contrastLabel].forEach(function (button) {
+      button.style.top = beside ? 40 + place + 'px' : '';
       button.style.bottom = beside ? '' : '6px';
-      button.style.right = beside ? '6px' : 40 + 34 * n + 'px';
+      button.style.right = beside ? '6px' : 40 + place + 'px';
+      place += button === volumeInput ? 106 : 34;
     });
+    volumeInput.classList.toggle('upright', beside);
   }
   window.addEventListener('resize', layout);
   layout();
@@ -48,7 +57,9 @@
   function showButtons() {
     var full = !!document.fullscreenElement;
     fullscreenButton.hidden = full;
-    [recordButton, exportButton, importLabel].forEach(function (button) { button.hidden = full || filling; });
+    [recordButton, exportButton, importLabel, volumeInput, speakerLabel, contrastLabel].forEach(function (button) {
+      button.hidden = full || filling;
+    });
     document.documentElement.classList.toggle('filling', filling);
     layout();
   }
@@ -85,4 +96,65 @@
     try { return new TextDecoder().decode(FS.readFile(RECORD_PATH)); } catch (e) { return ''; }
   };
   document.addEventListener('fullscreenchange', showButtons);
+
+  // --- the page's own settings: the volume, the speaker's sound, the contrast ---
+
+  // Kept in the browser's storage beside the save's record, never in it.
+  var SETTINGS = 'pelmorix-settings';
+  var VOLUME = 10, SPEAKER = 11, CONTRAST = 12;  // as host.cpp reads them
+  var settings = { volume: 100, speaker: 'filtered', contrast: 'normal' };
+  function store() {
+    try { return window.localStorage || null; } catch (e) { return null; }
+  }
+  (function readSettings() {
+    var kept = null;
+    try { kept = JSON.parse(store().getItem(SETTINGS)); } catch (e) { kept = null; }
+    if (!kept || typeof kept !== 'object') return;
+    if (Number.isInteger(kept.volume) && kept.volume >= 0 && kept.volume <= 100) settings.volume = kept.volume;
+    if (kept.speaker === 'filtered' || kept.speaker === 'raw') settings.speaker = kept.speaker;
+    if (kept.contrast === 'normal' || kept.contrast === 'high') settings.contrast = kept.contrast;
+  })();
+  function keepSettings() {
+    try { store().setItem(SETTINGS, JSON.stringify(settings)); } catch (e) { /* kept for this visit only */ }
+  }
+  function showSettings() {
+    volumeInput.value = String(settings.volume);
+    volumeInput.title = 'Volume ' + settings.volume;
+    speakerInput.checked = settings.speaker === 'filtered';
+    speakerLabel.classList.toggle('off', !speakerInput.checked);
+    contrastInput.checked = settings.contrast === 'high';
+    contrastLabel.classList.toggle('off', !contrastInput.checked);
+  }
+  showSettings();
+
+  // Before the game starts: what it plays and shows with.
+  P.settings = function (volumeAt, filteredAt, contrastAt) {
+    HEAP32[volumeAt >> 2] = settings.volume;
+    HEAP32[filteredAt >> 2] = settings.speaker === 'filtered' ? 1 : 0;
+    HEAP32[contrastAt >> 2] = settings.contrast === 'high' ? 1 : 0;
+  };
+
+  volumeInput.addEventListener('input', function () {
+    settings.volume = Math.max(0, Math.min(100, Math.round(Number(volumeInput.value))));
+    keepSettings();
+    showSettings();
+    page.queue(VOLUME, settings.volume, 0);
+  });
+  speakerInput.addEventListener('change', function () {
+    settings.speaker = speakerInput.checked ? 'filtered' : 'raw';
+    keepSettings();
+    showSettings();
+    page.queue(SPEAKER, speakerInput.checked ? 1 : 0, 0);
+  });
+  contrastInput.addEventListener('change', function () {
+    settings.contrast = contrastInput.checked ? 'high' : 'normal';
+    keepSettings();
+    showSettings();
+    page.queue(CONTRAST, contrastInput.checked ? 1 : 0, 0);
+  });
+  // The game's keys stay the game's: a switch lets go of the focus once used
+  // (the volume keeps it for its arrows until the player moves on).
+  [speakerInput, contrastInput].forEach(function (control) {
+    control.addEventListener('change', function () { control.blur(); });
+  });
 })(pelmorix, pelmorixPage);

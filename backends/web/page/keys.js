@@ -41,8 +41,9 @@
 
   // The PC's keyboard buffer keeps the key or drops it when full.
   window.addEventListener('keydown', function (event) {
-    // The page's own buttons take their keys (Enter on "Start again").
-    if (event.target && event.target.tagName === 'BUTTON') return;
+    // The page's own buttons and controls take their keys (Enter on "Start
+    // again", the arrows on the volume).
+    if (event.target && (event.target.tagName === 'BUTTON' || event.target.tagName === 'INPUT')) return;
     var word = biosWord(event);
     if (word === null) return;
     event.preventDefault();
