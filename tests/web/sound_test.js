@@ -1,7 +1,8 @@
 // The page's speaker as a player hears it, in Debian's Chromium: what feeds
 // the browser's output is tapped and measured. The option beep at the PC's
 // level, the small speaker's sound by default and the bare wave by choice,
-// the volume, each kept for the next visit beside (never in) the save.
+// the volume, each kept for the next visit beside (never in) the save; and
+// the high-contrast switch, which the next board takes.
 //   node sound_test.js SITE_DIR DATA_DIR
 'use strict';
 const path = require('path');
@@ -14,7 +15,7 @@ const { RECORD, framePictures, picturesOf, gameTab } = require('./game_tab');
 
 const buildDir = path.resolve(process.argv[2]);
 const archive = readArchive(path.join(path.resolve(process.argv[3]), 'pelmorix.img'));
-const pictures = picturesOf(archive, ['choose.lbm', 'option.lbm']);
+const pictures = picturesOf(archive, ['choose.lbm', 'option.lbm', 'clear.lbm', 'high.lbm']);
 const SETTINGS = 'pelmorix-settings';
 
 // The PC's option beep, 200 Hz for 200 ms through the small speaker at full
@@ -75,6 +76,9 @@ async function main() {
   const url = `http://127.0.0.1:${server.address().port}/`;
   const browser = await launchChromium(['--autoplay-policy=no-user-gesture-required']);
   const context = await browser.newContext({ viewport: { width: 960, height: 720 } });
+  // A calendar whose first clear board comes out dim in the normal picture:
+  // its dimmest lit cell stands 1.1:1 against the dark ones.
+  await harness.fixCalendar(context, 1700000008);
   await context.addInitScript(framePictures, pictures);
   await context.addInitScript(tapOutput);
   let tab = await gameTab(context, url);
@@ -149,6 +153,36 @@ async function main() {
     check(next, 'no beep was heard');
     check(Math.abs(next.dbfs - raw.dbfs + 6.02) < 0.3, `volume 50 at the next visit: ${(next.dbfs - raw.dbfs).toFixed(2)} dB`);
     check(next.step > 1.5 * full.step / 2, 'the raw wave was not kept');
+    check(!tab.errors.length, tab.errors.join('; '));
+  });
+
+  await harness.test('high contrast: the next board\'s lit cells stand 3:1 against the dark ones', async () => {
+    await tab.done();
+    await tab.page.evaluate(() => document.getElementById('contrast').click());
+    check(JSON.parse(await tab.page.evaluate((k) => localStorage.getItem(k), SETTINGS)).contrast === 'high',
+      'the contrast was not kept');
+    await tab.clearTable();
+    await tab.click([300, 100]);
+    await tab.waitFor('the board', async () => (await tab.match('high.lbm')) < 0.8);
+    await tab.settled();
+    const worst = await tab.page.evaluate(() => {
+      const frame = pelmorix.frame();
+      const linear = (v) => {
+        const c = Math.floor(((v & 63) * 255 + 31) / 63) / 255;
+        return c <= 0.03928 ? c / 12.92 : Math.pow((c + 0.055) / 1.055, 2.4);
+      };
+      const luminance = (i) => 0.2126 * linear(frame.colours[3 * i]) + 0.7152 * linear(frame.colours[3 * i + 1]) +
+        0.0722 * linear(frame.colours[3 * i + 2]);
+      const dark = luminance(0);
+      let lowest = Infinity, lit = 0;
+      for (const index of frame.pixels) {
+        if (index < 16 || index > 240) continue;
+        lit++;
+        lowest = Math.min(lowest, (luminance(index) + 0.05) / (dark + 0.05));
+      }
+      return lit ? lowest : 0;
+    });
+    check(worst >= 3, `a lit cell stands only ${worst.toFixed(2)}:1 against the dark ones`);
     check(!tab.errors.length, tab.errors.join('; '));
   });
 
