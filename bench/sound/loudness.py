@@ -270,6 +270,9 @@ def main():
     p.add_argument("--runner", required=True)
     p.add_argument("--data", required=True)
     a = p.parse_args()
+    for name in ("desktop", "site", "runner", "data"):
+        if getattr(a, name):
+            setattr(a, name, os.path.abspath(getattr(a, name)))
     spot = solving_spot(a.runner, a.data)
     hosts = []
     if a.desktop:

@@ -9,35 +9,10 @@ const tests = path.join(__dirname, '..', '..', 'tests', 'web');
 const { start } = require(path.join(tests, 'serve'));
 const { launchChromium } = require(path.join(tests, 'browser'));
 const { fixCalendar } = require(path.join(tests, 'harness'));
+const { tapOutput } = require(path.join(tests, 'audio_tap'));
 
 const [site, , out, seed, spotText] = process.argv.slice(2);
 const spot = spotText.split(',').map(Number);
-
-function tapOutput() {
-  const connect = AudioNode.prototype.connect;
-  const tapped = new WeakSet();
-  window.__tap = { samples: [], rate: 0 };
-  AudioNode.prototype.connect = function (target, ...rest) {
-    if (target instanceof AudioDestinationNode && !tapped.has(this)) {
-      tapped.add(this);
-      const context = this.context;
-      window.__tap.rate = context.sampleRate;
-      const recorder = context.createScriptProcessor(2048, 1, 1);
-      recorder.onaudioprocess = (event) => {
-        const input = event.inputBuffer.getChannelData(0);
-        for (let i = 0; i < input.length; i++) window.__tap.samples.push(input[i]);
-      };
-      connect.call(this, recorder);
-      connect.call(recorder, target);
-    }
-    return connect.call(this, target, ...rest);
-  };
-  window.__tap.take = () => {
-    const heard = window.__tap.samples;
-    window.__tap.samples = [];
-    return heard;
-  };
-}
 
 async function main() {
   const server = await start(path.resolve(site), 0);

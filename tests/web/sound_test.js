@@ -12,6 +12,7 @@ const harness = require('./harness');
 const { check, finish } = harness;
 const { readArchive } = require('./archive');
 const { RECORD, framePictures, picturesOf, gameTab } = require('./game_tab');
+const { tapOutput } = require('./audio_tap');
 
 const buildDir = path.resolve(process.argv[2]);
 const archive = readArchive(path.join(path.resolve(process.argv[3]), 'pelmorix.img'));
@@ -23,34 +24,6 @@ const SETTINGS = 'pelmorix-settings';
 // same figure): each host within 0.75 dB of it, so within 1.5 dB of each other.
 const BEEP_DBFS = -18.9;
 const HOSTS_APART_DB = 0.75;
-
-// Runs in the page before its scripts: every node that feeds the browser's
-// output also feeds a recorder, which keeps what it hears from then on.
-function tapOutput() {
-  const connect = AudioNode.prototype.connect;
-  const tapped = new WeakSet();
-  window.__tap = { samples: [], rate: 0 };
-  AudioNode.prototype.connect = function (target, ...rest) {
-    if (target instanceof AudioDestinationNode && !tapped.has(this)) {
-      tapped.add(this);
-      const context = this.context;
-      window.__tap.rate = context.sampleRate;
-      const recorder = context.createScriptProcessor(2048, 1, 1);
-      recorder.onaudioprocess = (event) => {
-        const input = event.inputBuffer.getChannelData(0);
-        for (let i = 0; i < input.length; i++) window.__tap.samples.push(input[i]);
-      };
-      connect.call(this, recorder);
-      connect.call(recorder, target);  // a recorder runs only when connected; it writes silence
-    }
-    return connect.call(this, target, ...rest);
-  };
-  window.__tap.take = () => {
-    const heard = window.__tap.samples;
-    window.__tap.samples = [];
-    return heard;
-  };
-}
 
 // What a burst of sound in the samples measures: its length above a tenth of
 // its peak, its RMS over its middle 150 ms in dBFS, and its steepest step.
