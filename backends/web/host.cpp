@@ -12,6 +12,7 @@
 #include "colour_widening.h"
 #include "display/contrast.h"
 #include "host.h"
+#include "input/pointer_keys.h"
 #include "pad_keys.h"
 #include "pc.h"
 #include "platform/files.h"
@@ -46,6 +47,7 @@ EM_ASYNC_JS(void, web_exit, (int status), { await pelmorix.exit(status); });
 EM_JS(void, web_scores_taken, (int taken, int saved), { pelmorix.scoresTaken(taken, saved); });
 EM_JS(void, web_scores_given, (const uint8_t *bytes, int length), { pelmorix.scoresGiven(bytes, length); });
 EM_JS(void, web_keep_for_good, (), { pelmorix.keepForGood(); });
+EM_JS(void, web_set_screen, (int screen), { pelmorix.setScreen(screen); });
 
 namespace {
 
@@ -165,6 +167,18 @@ bool holds_a_score() {
     return false;
 }
 
+// What the screen shown asks of the player, for the page's touch controls:
+// 1 a board is played (Q and Esc act), 2 the name entry (letters are typed),
+// 0 anything else. The arrows' aim says it, as the game sets it screen by
+// screen; the page hears of each change.
+int screen_told = -1;
+void tell_screen() {
+    int screen = key_aim.kind == aim_grid || key_aim.kind == aim_cells ? 1 : key_aim.kind == aim_letters ? 2 : 0;
+    if (screen == screen_told) return;
+    screen_told = screen;
+    web_set_screen(screen);
+}
+
 // Every event the page queued, in order: a button change finds the pointer
 // where it happened, since the page queues the move first.
 void take_events() {
@@ -265,6 +279,7 @@ int64_t host_now_us() { return static_cast<int64_t>(web_clock_ms() * 1000.0); }
 // A loop whose polls all answer at once must still let the page draw and
 // queue input: it gets the thread when the game has kept it too long.
 void host_poll() {
+    tell_screen();
     take_events();
     if (web_overdue()) {
         web_yield();
@@ -285,6 +300,7 @@ void host_wait_until(int64_t us) {
 }
 
 void host_sleep_until(int64_t us, uint64_t serial) {
+    tell_screen();
     take_events();
     render_sound();
     if (pc_input_serial() != serial || pc_quit_asked() || host_now_us() >= us) return;

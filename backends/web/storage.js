@@ -36,17 +36,35 @@ var pelmorixStorage = (function () {
     return note;
   }
 
-  // Under the picture when the window has room there, else over its lowest rows.
+  // Never over the picture's lowest rows, where the menus' choices are, nor
+  // over the page's controls: under the picture when the window has room
+  // there, else above it, else in the strip on its left below the board's
+  // controls, else over its top rows.
   function placeNote() {
     if (!note || note.hidden) return;
     var canvas = document.getElementById('screen');
     var r = canvas && !canvas.hidden ? canvas.getBoundingClientRect() : null;
-    if (r && r.height > 0 && window.innerHeight - r.bottom >= note.offsetHeight) {
-      note.style.top = r.bottom + 'px';
-      note.style.bottom = '';
+    var s = note.style;
+    s.top = s.bottom = s.left = s.right = s.width = '';
+    if (!r || r.height <= 0) {
+      s.left = s.right = '0';
+      s.bottom = '0';
+      return;
+    }
+    s.left = r.left + 'px';
+    s.width = r.width + 'px';
+    s.boxSizing = 'border-box';
+    if (window.innerHeight - r.bottom >= note.offsetHeight) {
+      s.top = r.bottom + 'px';
+    } else if (r.top >= note.offsetHeight) {
+      s.top = r.top - note.offsetHeight + 'px';
+    } else if (r.left >= 120) {
+      s.left = '0';
+      s.width = r.left + 'px';
+      s.top = '';
+      s.bottom = '6px';
     } else {
-      note.style.top = '';
-      note.style.bottom = '0';
+      s.top = r.top + 'px';
     }
   }
 
@@ -358,6 +376,7 @@ var pelmorixStorage = (function () {
   };
 
   S.say = say;
+  S.placeNote = placeNote;
 
   // For the page's own tests.
   S.inspect = function () {

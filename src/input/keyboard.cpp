@@ -7,22 +7,27 @@
 namespace {
 
 // Keys read while the game looked for a click, not meant for the pointer:
-// they wait here, ahead of the keyboard buffer, for whoever reads keys next.
+// they wait here, ahead of the keyboard buffer, for whoever reads keys next,
+// an extended key marked as one.
 constexpr int16_t kept_limit = 16;
-int16_t kept[kept_limit];
+struct kept_key {
+    int16_t code, extended;
+};
+kept_key kept[kept_limit];
 int16_t kept_head = 0, kept_count = 0;
 
-void keep_key(int16_t code) {
+void keep_key(int16_t code, int16_t extended) {
     if (kept_count == kept_limit) return;  // a full buffer drops the key, as the BIOS does
-    kept[(kept_head + kept_count) % kept_limit] = code;
+    kept[(kept_head + kept_count) % kept_limit] = {code, extended};
     ++kept_count;
 }
 
-int16_t take_kept_key() {
-    int16_t code = kept[kept_head];
+int16_t take_kept_key(int16_t *extended) {
+    kept_key key = kept[kept_head];
     kept_head = static_cast<int16_t>((kept_head + 1) % kept_limit);
     --kept_count;
-    return code;
+    *extended = key.extended;
+    return key.code;
 }
 
 // One waiting key: its code, or an extended key's scan code with extended
@@ -46,23 +51,22 @@ void answer_quit_request() {
 
 int16_t poll_key() {
     answer_quit_request();
-    if (kept_count) return take_kept_key();
     int16_t extended;
+    if (kept_count) return take_kept_key(&extended);
     int16_t code = read_waiting_key(&extended);
     if (code && take_pointer_key(code, extended)) return 0;
     return code;
 }
 
-int16_t poll_typed_key() {
-    if (kept_count) return take_kept_key();
-    int16_t extended;
-    return read_waiting_key(&extended);
+int16_t poll_typed_key(int16_t *extended) {
+    if (kept_count) return take_kept_key(extended);
+    return read_waiting_key(extended);
 }
 
 void take_key_for_pointer() {
     int16_t extended;
     int16_t code = read_waiting_key(&extended);
-    if (code && !take_pointer_key(code, extended)) keep_key(code);
+    if (code && !take_pointer_key(code, extended)) keep_key(code, extended);
 }
 
 void drop_waiting_keys() {

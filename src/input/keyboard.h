@@ -8,8 +8,8 @@
 // give 0.
 int16_t poll_key();
 // The next typed key as it is, Enter and Space too, for the name entry; 0
-// when none waits.
-int16_t poll_typed_key();
+// when none waits. extended is set for an extended key (its second code).
+int16_t poll_typed_key(int16_t *extended);
 // Reads one waiting key for a look at the buttons: a pointer key acts, any
 // other is kept, in order, for the next poll_key or the name entry.
 void take_key_for_pointer();

@@ -27,26 +27,59 @@ int16_t spot_under(const pointer_aim *aim, int16_t x, int16_t y) {
     return -1;
 }
 
-// The nearest spot but one from (x, y), in the arrow's direction within 45
-// degrees, or in any direction when scan is 0; -1 when there is none.
-// Distances are on the screen: a mouse unit is half a pixel across, so rows
-// count twice.
+// Whether a spot's middle lies past the edge of the choice the pointer is on
+// (skip), or past the pointer off every choice, on the arrow's side.
+bool beyond(const pointer_aim *aim, const aim_spot &to, int16_t x, int16_t y, int16_t skip, int16_t scan) {
+    int16_t x1 = x, y1 = y, x2 = x, y2 = y;
+    if (skip >= 0) {
+        const aim_spot &from = aim->spots[skip];
+        x1 = from.x1;
+        y1 = from.y1;
+        x2 = from.x2;
+        y2 = from.y2;
+    }
+    return scan == scan_up ? to.y < y1 : scan == scan_down ? to.y > y2 : scan == scan_left ? to.x < x1 : to.x > x2;
+}
+
+// The nearest spot but one (skip) from (x, y), in the arrow's direction
+// within 45 degrees, or in any direction when scan is 0; -1 when there is
+// none. Distances are on the screen. A cube's cells are measured in square
+// pixels: a mouse unit is half a pixel across, so rows count twice. The menus
+// are measured as the picture is shown, at 4:3, where a row is 1.2 columns
+// tall (in tenths of a column: 5 a mouse unit, 12 a row); and where no choice
+// lies within 45 degrees, the nearest whose middle lies past the choice on
+// the arrow's side will do, so that every choice can be reached from every
+// other.
 int16_t nearest_spot(const pointer_aim *aim, int16_t x, int16_t y, int16_t skip, int16_t scan) {
-    int16_t best = -1;
-    int32_t best_distance = 0;
+    bool shown = aim->kind == aim_choices;
+    int16_t best = -1, best_aside = -1;
+    int32_t best_distance = 0, best_aside_distance = 0;
     for (int16_t i = 0; i < aim->count; ++i) {
         if (i == skip) continue;
-        int32_t dx = aim->spots[i].x - x, dy = 2 * (aim->spots[i].y - y);
+        int32_t dx = aim->spots[i].x - x, dy = aim->spots[i].y - y;
+        if (shown) {
+            dx *= 5;
+            dy *= 12;
+        } else {
+            dy *= 2;
+        }
         int32_t along = scan == scan_up ? -dy : scan == scan_down ? dy : scan == scan_left ? -dx : dx;
         int32_t across = scan == scan_up || scan == scan_down ? dx : dy;
-        if (scan != 0 && (along <= 0 || std::abs(across) > along)) continue;
         int32_t distance = dx * dx + dy * dy;
+        if (scan != 0 && (along <= 0 || std::abs(across) > along)) {
+            if (shown && along > 0 && beyond(aim, aim->spots[i], x, y, skip, scan) &&
+                (best_aside < 0 || distance < best_aside_distance)) {
+                best_aside = i;
+                best_aside_distance = distance;
+            }
+            continue;
+        }
         if (best < 0 || distance < best_distance) {
             best = i;
             best_distance = distance;
         }
     }
-    return best;
+    return best >= 0 ? best : best_aside;
 }
 
 int16_t clamp_place(int16_t place, int16_t count) {
@@ -113,6 +146,11 @@ void aim_at_choices(const aim_spot *spots, int16_t count) { set_spots(aim_choice
 
 void aim_at_cells(const aim_spot *spots, int16_t count, const uint8_t *cell_map) {
     set_spots(aim_cells, spots, count, cell_map);
+}
+
+void aim_at_letters() {
+    aim_nowhere();
+    key_aim.kind = aim_letters;
 }
 
 int16_t arrow_target(const pointer_aim *aim, int16_t scan, int16_t x, int16_t y, int16_t *to_x, int16_t *to_y) {

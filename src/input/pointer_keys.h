@@ -9,7 +9,9 @@
 // The arrows' scan codes (extended keys: 0, then the code).
 constexpr int16_t scan_up = 72, scan_down = 80, scan_left = 75, scan_right = 77;
 
-enum aim_kind : int16_t { aim_none, aim_grid, aim_choices, aim_cells };
+// aim_letters: the name entry, where the arrows choose letters and never
+// move the pointer.
+enum aim_kind : int16_t { aim_none, aim_grid, aim_choices, aim_cells, aim_letters };
 
 constexpr int aim_spot_limit = 216;
 
@@ -40,6 +42,7 @@ void aim_nowhere();
 void aim_at_grid(int16_t left, int16_t top, int16_t cell_w, int16_t cell_h, int16_t cols, int16_t rows);
 void aim_at_choices(const aim_spot *spots, int16_t count);
 void aim_at_cells(const aim_spot *spots, int16_t count, const uint8_t *cell_map);
+void aim_at_letters();
 
 // Where an arrow takes the pointer from (x, y): 1 and the place, or 0 when
 // it stays.

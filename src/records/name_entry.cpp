@@ -4,6 +4,7 @@
 #include "display/screens.h"
 #include "input/keyboard.h"
 #include "input/mouse.h"
+#include "input/pointer_keys.h"
 #include "pictures/archive.h"
 #include "pictures/catalogue.h"
 #include "platform/pc.h"
@@ -21,6 +22,15 @@ void draw_typed_name(const char *text, int16_t cells_to_clear) {
     show_pointer();
 }
 
+// The letter step places on from c, round a ... z and the space.
+char next_letter(char c, int step) {
+    static const char order[] = "abcdefghijklmnopqrstuvwxyz ";
+    constexpr int size = sizeof order - 1;
+    int at = 0;
+    while (at < size && order[at] != c) ++at;
+    return order[(at + step + size) % size];
+}
+
 }  // namespace
 
 void enter_name() {
@@ -30,6 +40,7 @@ void enter_name() {
     draw_text("you have a new high score", 20, 40, work_picture);
     draw_text("please enter your name", 20, 70, work_picture);
     show_picture(work_picture, picture_palette);
+    aim_at_letters();
 
     // The typed characters, then the mark "_" and the terminator.
     char text[name_limit + 2] = "_";
@@ -37,7 +48,25 @@ void enter_name() {
     draw_typed_name(text, 0);
     for (;;) {
         answer_quit_request();
-        int key = poll_typed_key();
+        int16_t extended = 0;
+        int key = poll_typed_key(&extended);
+        if (extended) {
+            // The arrows choose letters, so that a pad's D-pad can write a
+            // name: Up and Down change the last one (an empty name gets an
+            // "a"), Right adds an "a", Left is Backspace. Other extended keys
+            // type nothing.
+            if ((key == scan_up || key == scan_down) && count > 0) {
+                text[count - 1] = next_letter(text[count - 1], key == scan_up ? 1 : -1);
+                draw_typed_name(text, 20);
+                key = 0;
+            } else if (key == scan_up || key == scan_down || key == scan_right) {
+                key = 'a';
+            } else if (key == scan_left) {
+                key = 8;
+            } else {
+                key = 0;
+            }
+        }
         if (key == 13) break;
         if (key == 8) {
             if (count > 0) {
@@ -56,6 +85,7 @@ void enter_name() {
             }
         }
     }
+    aim_nowhere();
     text[count] = 0;
     for (int i = 0; i <= count; ++i) player_name[i] = text[i];
     if (player_name[0] != 0) name_entered = 1;

@@ -265,9 +265,17 @@ TEST_F(KeysAlone, AVirtualPadPlaysASeriesThatReplays) {
     ASSERT_NO_FATAL_FAILURE(two_boards());
     ASSERT_NO_FATAL_FAILURE(press('q'));  // B gives the third board up
     ASSERT_NO_FATAL_FAILURE(settle(1500));
-    // A pad types no letters: A takes the name as it stands, none.
+    // The D-pad chooses the letters: Up types an "a", Right adds another,
+    // Left takes it away again, Right adds it back and Down twice steps it
+    // back past the space to "z"; A ends the name.
+    // The pointer stays where it was.
+    aim = {};
+    aim.kind = aim_letters;
+    for (int16_t arrow : {scan_up, scan_right, scan_left, scan_right, scan_down, scan_down})
+        ASSERT_NO_FATAL_FAILURE(press(arrow));
+    follow();
     ASSERT_NO_FATAL_FAILURE(press(13));
-    ASSERT_NO_FATAL_FAILURE(quit_and_replay(""));
+    ASSERT_NO_FATAL_FAILURE(quit_and_replay("az"));
 }
 
 }  // namespace

@@ -59,9 +59,9 @@ TEST(KeysSeries, AClassicSeriesFromTheFirstMenuToTheTableWithKeysAlone) {
     s.add("move 300 100");
     s.add(up);  // the clear family, above
     s.add(enter, 1500);
-    s.add(left);  // its third kind, then the fourth, then the first above it
-    s.add(left);
+    s.add(down);  // from its second kind to the middle one, back up, then the first
     s.add(up);
+    s.add(left);
     s.add(enter, 1500);
     s.add("shot table", 500);
     s.add(enter, 1500);  // past the table: the first board

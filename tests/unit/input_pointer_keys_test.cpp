@@ -2,7 +2,9 @@
 // cube board and the menus, and Enter and Space as a click of the left button.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "cube/drawing.h"
@@ -153,55 +155,126 @@ TEST(PointerKeys, EveryCubeCellThatShowsHasASpotThatPicksIt) {
     for (int id = 1; id <= 27; ++id) EXPECT_EQ(spotted[id], shows[id]) << "cell " << id;
 }
 
-// The menus: centre to centre, within 45 degrees, on the screen (a mouse
-// unit is half a pixel across). Centres of the first menu: pattern (135, 47),
-// clear (436, 46), threed (331, 129), quit (592, 192), help (34, 6),
-// options (55, 193); region 3 does nothing and is passed by.
-TEST(PointerKeys, MenuArrowsGoToTheNearestChoiceThatWay) {
+// Every menu, every choice, every arrow: where the pointer lands, measured on
+// the picture as shown (4:3, a row 1.2 columns tall) from the middle of the
+// choice it is on; and every choice reachable from every other. Where no
+// choice lies within 45 degrees, the nearest one past the choice on the
+// arrow's side; where none lies past it, the pointer stays.
+TEST(PointerKeys, MenuArrowsLandWhereTheEyeExpectsAndReachEveryChoice) {
+    struct menu {
+        const char *name;
+        const region *table;
+        int16_t n;
+        uint16_t dead;
+        // Per region (-1 for a dead one): where Up, Down, Left, Right land,
+        // by region position, -1 where the pointer stays.
+        std::vector<std::array<int, 4>> lands;
+    };
+    // First menu: 0 pattern, 1 clear, 2 threed, 3 nothing, 4 quit, 5 help,
+    // 6 options. The family menus: their five kinds, two at the top, one in
+    // the middle, two at the bottom.
+    const std::vector<std::array<int, 4>> family = {
+        {-1, 3, -1, 2},  // top left: the middle is nearer than the top right, and within 45 degrees
+        {-1, 2, 0, -1},  // top right
+        {1, 4, 3, 4},    // the middle: none within 45 degrees, the nearest above, below, aside
+        {0, -1, -1, 2},  // bottom left
+        {2, -1, 3, -1},  // bottom right
+    };
+    const menu menus[] = {
+        {"first menu",
+         choose_regions,
+         7,
+         choose_dead_regions,
+         {
+             {5, 2, 5, 1},      // pattern: help lies above it and to its left
+             {5, 2, 0, 4},      // clear
+             {1, 4, 6, 4},      // threed
+             {-1, -1, -1, -1},  // the top-right strip is no choice
+             {1, -1, 2, -1},    // quit: options lies no lower than quit itself
+             {-1, 6, -1, 0},    // help
+             {0, -1, -1, 2},    // options
+         }},
+        {"pattern menu", pattern_regions, 5, 0, family},
+        {"clear menu", clear_regions, 5, 0, family},
+        {"threed menu",
+         threed_regions,
+         5,
+         0,
+         {
+             {-1, 2, -1, 1},
+             {0, 2, 0, -1},
+             {1, 4, 0, 1},
+             {2, -1, -1, 4},
+             {2, 3, 3, -1},
+         }},
+        {"options",
+         option_rows,
+         6,
+         option_dead_rows,
+         {
+             {-1, 1, -1, -1},
+             {0, 2, -1, -1},
+             {1, 5, -1, -1},
+             {-1, -1, -1, -1},
+             {-1, -1, -1, -1},
+             {2, -1, -1, -1},
+         }},
+    };
+    const int16_t arrows[4] = {up, down, left, right};
+    const char *arrow_names[4] = {"up", "down", "left", "right"};
+    for (const menu &m : menus) {
+        aim_at_regions(m.table, m.n, m.dead);
+        auto centre = [&](int i) {
+            return std::pair<int16_t, int16_t>((m.table[i].x1 + m.table[i].x2) / 2,
+                                               (m.table[i].y1 + m.table[i].y2) / 2);
+        };
+        // Where each arrow lands from each choice, as region positions.
+        std::vector<std::array<int, 4>> landed(m.n, {-1, -1, -1, -1});
+        for (int i = 0; i < m.n; ++i) {
+            if (m.dead >> i & 1) continue;
+            auto [x, y] = centre(i);
+            for (int a = 0; a < 4; ++a) {
+                int16_t to_x = -1, to_y = -1;
+                if (!arrow_target(&key_aim, arrows[a], x, y, &to_x, &to_y)) continue;
+                int16_t hit = hit_region(m.table, m.n, to_x, to_y);
+                landed[i][a] = hit;
+                EXPECT_EQ(std::make_pair(to_x, to_y), centre(hit)) << m.name << ": lands off the middle of " << hit;
+            }
+            for (int a = 0; a < 4; ++a)
+                EXPECT_EQ(landed[i][a], m.lands[i][a]) << m.name << ": from " << i << ", " << arrow_names[a];
+        }
+        // Every choice from every other, arrow by arrow.
+        for (int from = 0; from < m.n; ++from) {
+            if (m.dead >> from & 1) continue;
+            std::vector<int> seen(m.n, 0), next{from};
+            seen[from] = 1;
+            while (!next.empty()) {
+                int i = next.back();
+                next.pop_back();
+                for (int to : landed[i])
+                    if (to >= 0 && !seen[to]) {
+                        seen[to] = 1;
+                        next.push_back(to);
+                    }
+            }
+            for (int to = 0; to < m.n; ++to)
+                EXPECT_EQ(seen[to], m.dead >> to & 1 ? 0 : 1) << m.name << ": " << to << " from " << from;
+        }
+    }
+
+    // Off every choice only one in the arrow's direction will do, measured
+    // from the pointer; the top-right strip is such a place.
     aim_at_regions(choose_regions, 7, choose_dead_regions);
     expect_arrows(
         {
-            {0, 0, right, 34, 6},        // from outside every choice: help is nearest that way
-            {0, 0, down, 55, 193},       // options
-            {0, 0, left, -1, -1},        // nothing that way: it stays
-            {34, 6, right, 135, 47},     // help to pattern
-            {135, 47, right, 331, 129},  // threed is nearer than clear, and within 45 degrees
-            {135, 47, down, 55, 193},    // options
-            {135, 47, up, -1, -1},
-            {331, 129, up, 436, 46},  // threed to clear
-            {331, 129, right, 592, 192},
-            {436, 46, right, -1, -1},
-            {600, 5, left, 436, 46},     // on region 3, which is no choice: from the pointer
-            {590, 195, left, 331, 129},  // from quit, measured from its centre
+            {0, 100, right, 135, 47},  // pattern, just within 45 degrees, and nearer than threed
+            {0, 100, up, 34, 6},       // help
+            {0, 100, left, -1, -1},    // nothing that way: it stays
+            {600, 5, left, 436, 46},   // from the strip: clear
+            {600, 5, down, 331, 129},  // threed: nearer than quit, both within 45 degrees
+            {600, 5, right, -1, -1},
         },
-        "first menu");
-
-    // The family menus: centres (144, 34), (474, 34), (330, 99), (154, 161), (475, 163).
-    aim_at_regions(clear_regions, 5, 0);
-    expect_arrows(
-        {
-            {436, 46, left, 330, 99},  // from the second kind: the third is nearer than the first
-            {330, 99, left, 154, 161},
-            {154, 161, up, 144, 34},
-            {144, 34, right, 330, 99},
-            {475, 163, up, 474, 34},
-            {475, 163, down, -1, -1},
-        },
-        "family menu");
-
-    // The options: rows at y 58, 84, 110 and "done options" at 188; rows 3
-    // and 4 do nothing.
-    aim_at_regions(option_rows, 6, option_dead_rows);
-    expect_arrows(
-        {
-            {210, 58, down, 210, 84},
-            {210, 110, down, 210, 188},
-            {210, 188, up, 210, 110},
-            {210, 58, up, -1, -1},
-            {210, 84, right, -1, -1},
-            {600, 10, left, 210, 58},
-        },
-        "options");
+        "first menu, off every choice");
 }
 
 // Enter and Space press the left button where the pointer is, and let it go
@@ -248,14 +321,20 @@ TEST(PointerKeys, OtherKeysWaitInOrderAndPlainLettersAreNoArrows) {
     EXPECT_EQ(poll_key(), 81);
     EXPECT_EQ(poll_key(), 0);
 
-    start_pc({key_at(1, 'a'), key_at(2, ' '), key_at(3, 13)});
-    while (vpc_now_us() < 1500) poll_button(&x, &y);  // "a" is read and kept
-    EXPECT_EQ(poll_typed_key(), 'a');
+    // A kept key stays an extended one: F1 (0, 59) is no ";" for the name.
+    start_pc({key_at(1, 'a'), key_at(1.2, 0), key_at(1.2, 59), key_at(2, ' '), key_at(3, 13)});
+    while (vpc_now_us() < 1500) poll_button(&x, &y);  // "a" and F1 are read and kept
+    int16_t extended = -1;
+    EXPECT_EQ(poll_typed_key(&extended), 'a');
+    EXPECT_EQ(extended, 0);
+    EXPECT_EQ(poll_typed_key(&extended), 59);
+    EXPECT_EQ(extended, 1);
     int16_t key;
-    while ((key = poll_typed_key()) == 0) {
+    while ((key = poll_typed_key(&extended)) == 0) {
     }
     EXPECT_EQ(key, ' ');
-    while ((key = poll_typed_key()) == 0) {
+    EXPECT_EQ(extended, 0);
+    while ((key = poll_typed_key(&extended)) == 0) {
     }
     EXPECT_EQ(key, 13);
 

@@ -18,6 +18,8 @@
 
 namespace {
 
+constexpr int up = -72, down = -80, left = -75, right = -77;
+
 // The name entry and the table load their pictures from pelmorix.img in the
 // current directory, and a recorded score is saved there: these tests run in
 // a folder of their own that holds the archive.
@@ -50,13 +52,14 @@ protected:
         name_entered = saved[3];
     }
 
-    // The keys, one every 5 ms from 1 ms on, then a click 300 ms after them
+    // The keys, one every 5 ms from 1 ms on (an arrow as minus its scan code), then a click 300 ms after them
     // (the pictures are up by then).
     static void start_with_keys(const std::vector<int> &keys) {
         std::vector<vpc_event> events;
         int64_t t = 1000;
         for (int k : keys) {
-            events.push_back({t, vpc_key, k, 0, ""});
+            if (k < 0) events.push_back({t, vpc_key, 0, 0, ""});  // an extended key: 0, then its code
+            events.push_back({t, vpc_key, k < 0 ? -k : k, 0, ""});
             t += 5000;
         }
         events.push_back({t + 300000, vpc_down, 1, 0, ""});
@@ -68,6 +71,10 @@ protected:
         show_pointer();  // as the menus leave it
     }
     static std::vector<int> text_keys(const std::string &text) { return {text.begin(), text.end()}; }
+    static std::vector<int> with(std::vector<int> keys, const std::vector<int> &more) {
+        keys.insert(keys.end(), more.begin(), more.end());
+        return keys;
+    }
 
     static void set_group(int group, std::vector<std::pair<std::string, int32_t>> places) {
         for (int p = 0; p < 3; ++p) {
@@ -166,12 +173,23 @@ TEST_F(records_scores, enter_name_keys) {
         {text_keys("\r"), "", 0},
         {text_keys("   \r"), "   ", 1},
         {text_keys("XYZ ab\r"), "xyz ab", 1},
-        // An extended key counts by its second code: 0, 75 (cursor left) is "K".
-        {{'a', 0, 75, 0, 59, '\r'}, "ak", 1},
-        {{0, 13, 'x', '\r'}, "", 0},
+        // The arrows choose letters: Up and Down step the last one round a-z
+        // and the space (an empty name gets an "a"), Right adds an "a" while
+        // fewer than nine are typed, Left is Backspace. No other extended key
+        // types its second code (0, 71 is Home, not "g"; 0, 59 is F1).
+        {{up, up, up}, "c", 1},
+        {{down, down, down, 'y', down}, "zx", 1},
+        {{'z', up, right, 'B', up, down}, " ab", 1},
+        {{'A', right, right, left, down, down}, "az", 1},
+        {{left, left, right}, "a", 1},
+        {{'a', left}, "", 0},
+        {{'a', 0, 71, 0, 59, 'b'}, "ab", 1},
+        {{0, 13, 'x'}, "x", 1},
+        {with(text_keys("abcdefghi"), {right, up}), "abcdefghj", 1},
     };
     for (auto &c : cases) {
         SCOPED_TRACE(c.name);
+        if (c.keys.back() != '\r') c.keys.push_back('\r');
         start_with_keys(c.keys);
         std::memset(player_name, 'Q', sizeof player_name);
         name_entered = 0;
@@ -192,21 +210,36 @@ TEST_F(records_scores, enter_at_once_keeps_name_entered_and_later_keys_wait) {
 }
 
 // The typed text is drawn on the screen itself with the mark after it, on a
-// cleared row; the two lines are drawn into the picture before it shows.
+// cleared row; the two lines are drawn into the picture before it shows. A
+// letter the arrows changed is drawn the same way, and the arrows leave the
+// pointer where it was.
 TEST_F(records_scores, enter_name_draws_the_text_and_mark_on_the_screen) {
-    start_with_keys(text_keys("ab\r"));
-    enter_name();
-    EXPECT_TRUE(vpc_pointer_visible());
+    struct {
+        std::vector<int> keys;
+        const char *shown;
+    } cases[] = {{text_keys("ab\r"), "ab_"}, {{'a', 'b', up, right, left, '\r'}, "ac_"}};
+    for (auto &c : cases) {
+        SCOPED_TRACE(c.shown);
+        start_with_keys(c.keys);
+        mouse_set_position(300, 150);
+        enter_name();
+        EXPECT_TRUE(vpc_pointer_visible());
+        int16_t px, py;
+        mouse_position(&px, &py);
+        EXPECT_EQ(px, 300);
+        EXPECT_EQ(py, 150);
 
-    static uint8_t expected[picture_size];
-    static uint8_t palette[palette_size];
-    load_picture("enter.lbm", expected, palette);
-    draw_text("you have a new high score", 20, 40, expected);
-    draw_text("please enter your name", 20, 70, expected);
-    std::memset(expected + 100 * 320, 0, 16 * 320);
-    draw_text("ab_", 20, 100, expected);
-    for (int y = 0; y < 200; ++y) ASSERT_EQ(0, std::memcmp(screen + y * 320, expected + y * 320, 320)) << "row " << y;
-    EXPECT_NE(0, std::memcmp(expected + 100 * 320, work_picture + 100 * 320, 16 * 320));
+        static uint8_t expected[picture_size];
+        static uint8_t palette[palette_size];
+        load_picture("enter.lbm", expected, palette);
+        draw_text("you have a new high score", 20, 40, expected);
+        draw_text("please enter your name", 20, 70, expected);
+        std::memset(expected + 100 * 320, 0, 16 * 320);
+        draw_text(c.shown, 20, 100, expected);
+        for (int y = 0; y < 200; ++y)
+            ASSERT_EQ(0, std::memcmp(screen + y * 320, expected + y * 320, 320)) << "row " << y;
+        EXPECT_NE(0, std::memcmp(expected + 100 * 320, work_picture + 100 * 320, 16 * 320));
+    }
 }
 
 // The nine entries of one kind: values at x 200, names at x 60, a group of

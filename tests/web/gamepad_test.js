@@ -140,9 +140,7 @@ async function main() {
     await input.move('up');
     await input.click();
     await waitForPicture('clear.lbm');
-    await input.move('left');
-    await input.move('left');
-    await input.move('up');
+    await input.move('left');  // from its second kind to the first, beside it
     await input.click();
     await waitForPicture('high.lbm', 0.8);
     await pause(300);
@@ -153,8 +151,10 @@ async function main() {
   await test('the keyboard plays a classic series to the table', async () => {
     await page.goto(url);
     await waitForPicture('choose.lbm', 0.98, 25000);
-    // From the corner the pointer starts in: help, pattern, threed.
-    for (let i = 0; i < 3; i++) await keyboard.move('right');
+    // From the corner the pointer starts in: help, pattern, then threed below it.
+    await keyboard.move('right');
+    await keyboard.move('right');
+    await keyboard.move('down');
     check(JSON.stringify(await pointer()) === '[331,129]', 'the arrows are not on threed: ' + (await pointer()));
     await toClassicBoard(keyboard);
     await undoOnePress(keyboard);

@@ -272,6 +272,55 @@ async function main() {
     }
   });
 
+  await test('a cold visit: the machine code compiled before the code asks for it, the first picture soon, few bytes', async () => {
+    const site = await serveCopy(buildDir);
+    const visits = [];
+    try {
+      // The server compresses a file at its first request: that is the
+      // server's cost, paid here once before the visits are timed.
+      const warm = await browser.newContext({ viewport: VIEW, serviceWorkers: 'block' });
+      await (await warm.newPage()).goto(site.url);
+      await warm.close();
+      for (let i = 0; i < 7; i++) {
+        const context = await browser.newContext({ viewport: VIEW, serviceWorkers: 'block' });
+        try {
+          const page = await context.newPage();
+          // When the code asks for the machine code, and whether it was compiled by then.
+          await page.addInitScript(() => {
+            const compile = WebAssembly.compile, streaming = WebAssembly.compileStreaming;
+            window.compiledAt = null;
+            const mark = (p) => p.then((m) => { window.compiledAt = performance.now(); return m; });
+            WebAssembly.compile = function () { return mark(compile.apply(this, arguments)); };
+            if (streaming) WebAssembly.compileStreaming = function () { return mark(streaming.apply(this, arguments)); };
+          });
+          await page.goto(site.url);
+          await waitFor(page, 'first picture', () => page.evaluate(() => window.pelmorix && pelmorix.inspect().firstPictureAt !== null), 15000);
+          visits.push(await page.evaluate(() => {
+            const sent = { 'index.html': performance.getEntriesByType('navigation')[0].encodedBodySize };
+            for (const e of performance.getEntriesByType('resource')) sent[new URL(e.name).pathname.slice(1)] = e.encodedBodySize;
+            const s = pelmorix.inspect();
+            return { frame: s.firstFrameAt, lit: s.firstPictureAt, compiled: window.compiledAt,
+              runs: performance.getEntriesByName('pelmorix.js runs')[0].startTime, sent };
+          }));
+        } finally {
+          await context.close();
+        }
+      }
+    } finally {
+      await site.stop();
+    }
+    const median = (key) => visits.map((v) => v[key]).sort((a, b) => a - b)[3];
+    const sent = Object.values(visits[0].sent).reduce((a, b) => a + b, 0);
+    console.log(`     cold visits, medians of 7: first frame ${median('frame').toFixed(0)} ms, first lit ${median('lit').toFixed(0)} ms, ` +
+      `the machine code compiled at ${median('compiled').toFixed(0)} ms; ${sent} bytes sent (brotli)`);
+    // The compile runs beside the code's own download, not after it.
+    check(visits.every((v) => v.compiled !== null && v.compiled < v.frame), 'the machine code compiled late: ' + JSON.stringify(visits));
+    // Loose enough for a busy machine; a wait on something the start does
+    // not need shows at once (the fade itself takes about 70 ms).
+    check(median('frame') < 150 && median('lit') < 290, 'the first picture came late: ' + JSON.stringify(visits.map((v) => [v.frame, v.lit])));
+    check(sent < 120000, `a cold visit sent ${sent} bytes: ${JSON.stringify(visits[0].sent)}`);
+  });
+
   await test('after one visit the game loads and plays with the network gone', async () => {
     await onACopy(browser, async (page, dir, site, context) => {
       await page.goto(site.url);

@@ -2,8 +2,9 @@
 # The web page's tests: builds it with ./web, then plays it in Debian's
 # Chromium through playwright-core: page_test.js plays it, install_test.js
 # installs it, takes it offline and measures what it fetches, storage_test.js
-# and scores_test.js keep, carry and refuse its saves, sound_test.js taps and
-# measures its speaker; each is given the site
+# and scores_test.js keep, carry and refuse its saves, touch_test.js plays it
+# by touch and the keyboard alone, sound_test.js taps and measures its
+# speaker; each is given the site
 # folder (build-web/site) and the data folder. Ends with one "N passed,
 # N failed" for all of them.
 set -euo pipefail
@@ -24,12 +25,17 @@ if ! "$root/web" -DPELMORIX_WERROR=ON; then
 fi
 
 cd "$here"
-# playwright-core at the version of package-lock.json; it downloads no browser.
-wanted=$(node -p "require('./package.json').dependencies['playwright-core']")
-have=$(node -p "require('playwright-core/package.json').version" 2>/dev/null || true)
-if [ "$wanted" != "$have" ]; then
-  npm ci --no-audit --no-fund >/dev/null
-fi
+# playwright-core and @axe-core/playwright at the versions of
+# package-lock.json; playwright-core downloads no browser.
+installed() {
+  node -p "JSON.parse(require('fs').readFileSync('node_modules/$1/package.json')).version" 2>/dev/null || true
+}
+for package in playwright-core @axe-core/playwright; do
+  if [ "$(node -p "require('./package.json').dependencies['$package']")" != "$(installed "$package")" ]; then
+    npm ci --no-audit --no-fund >/dev/null
+    break
+  fi
+done
 # The files run in three lanes side by side: the ones that time the game's
 # answers in one, the ones that mostly wait on its opening screens and its
 # store in the others. On a machine without processors to spare they run
@@ -49,7 +55,7 @@ lane() {
 }
 timed=(page_test.js conformance_test.js sound_test.js)
 waiting=(install_test.js storage_test.js)
-waiting_too=(scores_test.js gamepad_test.js)
+waiting_too=(scores_test.js gamepad_test.js touch_test.js)
 if has_spare_processors; then
   echo "the page's tests: ${timed[*]} beside ${waiting[*]} and ${waiting_too[*]}"
   lane "${timed[@]}" &

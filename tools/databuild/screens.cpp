@@ -216,7 +216,10 @@ void make_enter_picture(const art_sources &src, picture &pic) {
     draw_line(pic, 0, 33, picture_w - 1, 33, border_colour);
     draw_line(pic, 0, 121, picture_w - 1, 121, border_colour);
     centred(src, pic, "type your name, then press Enter", 134, pale_colour);
-    big_balls_row(pic, 168, 7, 8, 30);
+    // A pad or the arrows alone can write a name too.
+    centred(src, pic, "or the arrows: Up and Down change a letter,", 146, dim_colour);
+    centred(src, pic, "Right adds one, Left takes one away", 156, dim_colour);
+    big_balls_row(pic, 180, 7, 8, 30);
 }
 
 void make_glyph_picture(const art_sources &src, picture &pic) {

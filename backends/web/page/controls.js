@@ -1,4 +1,4 @@
-// The page's layout and its buttons: the picture at 4:3 as large as the window allows, full screen, the session's record.
+// The page's layout and its buttons: the picture at 4:3 as large as the window allows, the controls around it, full screen, the session's record.
 (function (P, page) {
   'use strict';
   var canvas = document.getElementById('screen');
@@ -6,7 +6,10 @@
   var recordButton = document.getElementById('record');
   var exportButton = document.getElementById('export-scores');
   var importLabel = document.getElementById('import-label');
+  var giveUpButton = document.getElementById('give-up');
+  var endGameButton = document.getElementById('end-game');
   var volumeInput = document.getElementById('volume');
+  var volumeLabel = document.getElementById('volume-label');
   var speakerInput = document.getElementById('speaker-filter');
   var speakerLabel = document.getElementById('speaker-label');
   var contrastInput = document.getElementById('contrast');
@@ -16,16 +19,19 @@
   // The full-screen button never covers the picture: it sits beside it, or
   // below it, and where the window leaves no room for it either way the
   // picture gives up the room (a strip of 40 px on its right or at its foot,
-  // whichever keeps it larger). In full screen the button is hidden.
-  var BUTTON_ROOM = 40;
+  // 56 px on a touch screen, whichever keeps it larger). In full screen the
+  // button is hidden. The board's controls (touch.js) take the other side.
+  var coarse = window.matchMedia ? window.matchMedia('(pointer: coarse)') : { matches: false };
+  page.touchScreen = function () { return coarse.matches; };
   var filling = false;  // the picture fills the view without a full screen
   function layout() {
+    var size = coarse.matches ? 44 : 28, room = size + 12, step = size + 6;
     var w = window.innerWidth, h = window.innerHeight;
     var width = Math.min(w, Math.floor(h * 4 / 3));
     var full = !!document.fullscreenElement || filling;
-    if (!full && w - width < 2 * BUTTON_ROOM && h - Math.floor(width * 3 / 4) < 2 * BUTTON_ROOM) {
-      var narrower = Math.min(w - 2 * BUTTON_ROOM, Math.floor(h * 4 / 3));
-      var lower = Math.min(w, Math.floor((h - 2 * BUTTON_ROOM) * 4 / 3));
+    if (!full && w - width < 2 * room && h - Math.floor(width * 3 / 4) < 2 * room) {
+      var narrower = Math.min(w - 2 * room, Math.floor(h * 4 / 3));
+      var lower = Math.min(w, Math.floor((h - 2 * room) * 4 / 3));
       width = Math.max(0, narrower, lower);
     }
     var height = Math.floor(width * 3 / 4);
@@ -34,21 +40,43 @@
     canvas.style.height = height + 'px';
     canvas.style.left = left + 'px';
     canvas.style.top = top + 'px';
-    var beside = left >= BUTTON_ROOM;
+    var beside = left >= room;
     fullscreenButton.style.top = beside ? '6px' : '';
     fullscreenButton.style.bottom = beside ? '' : '6px';
+    fullscreenButton.style.right = '6px';
     // The other buttons below it in a strip at the side, beside it in one
-    // below; the volume's slider stands upright in the one, lies in the other.
-    var place = 0;
-    [recordButton, exportButton, importLabel, volumeInput, speakerLabel, contrastLabel].forEach(function (button) {
-      button.style.top = beside ? 40 + place + 'px' : '';
+    // below; the volume's slider stands upright in the one, lies in the other
+    // (shorter on a touch screen, where the strip holds larger controls).
+    var slider = coarse.matches ? 80 : 100, place = 6 + step;
+    volumeLabel.classList.toggle('upright', beside);
+    volumeLabel.style.width = (beside ? size : slider) + 'px';
+    volumeLabel.style.height = (beside ? slider : size) + 'px';
+    [exportButton, importLabel, recordButton, volumeLabel, speakerLabel, contrastLabel].forEach(function (button) {
+      button.style.top = beside ? place + 'px' : '';
       button.style.bottom = beside ? '' : '6px';
-      button.style.right = beside ? '6px' : 40 + place + 'px';
-      place += button === volumeInput ? 106 : 34;
+      button.style.right = beside ? '6px' : place + 'px';
+      place += (button === volumeLabel ? slider : size) + 6;
     });
-    volumeInput.classList.toggle('upright', beside);
+    // The board's controls: in the strip on the left, or above the picture,
+    // or where neither has room over its top left corner.
+    [giveUpButton, endGameButton].forEach(function (button, n) {
+      if (beside) {
+        button.style.left = '6px';
+        button.style.top = 6 + step * n + 'px';
+      } else if (top >= room) {
+        button.style.left = left + 6 + n * (w > 520 ? 140 : 110) + 'px';
+        button.style.top = top - size - 8 + 'px';
+      } else {
+        button.style.left = left + 6 + 'px';
+        button.style.top = top + 6 + step * n + 'px';
+      }
+      button.style.height = size + 'px';
+    });
+    pelmorixStorage.placeNote();
   }
+  page.layout = layout;
   window.addEventListener('resize', layout);
+  if (coarse.addEventListener) coarse.addEventListener('change', layout);
   layout();
 
   // Where the page may not have the whole screen (an iPhone has no
@@ -57,7 +85,7 @@
   function showButtons() {
     var full = !!document.fullscreenElement;
     fullscreenButton.hidden = full;
-    [recordButton, exportButton, importLabel, volumeInput, speakerLabel, contrastLabel].forEach(function (button) {
+    [recordButton, exportButton, importLabel, volumeLabel, speakerLabel, contrastLabel].forEach(function (button) {
       button.hidden = full || filling;
     });
     document.documentElement.classList.toggle('filling', filling);
@@ -119,7 +147,7 @@
   }
   function showSettings() {
     volumeInput.value = String(settings.volume);
-    volumeInput.title = 'Volume ' + settings.volume;
+    volumeLabel.querySelector('.name').textContent = 'Volume ' + settings.volume;
     speakerInput.checked = settings.speaker === 'filtered';
     speakerLabel.classList.toggle('off', !speakerInput.checked);
     contrastInput.checked = settings.contrast === 'high';

@@ -3,7 +3,8 @@
   'use strict';
   var KEY = 3;  // as host.cpp reads it
 
-  var named = { Enter: 13, Backspace: 8, Escape: 27, Tab: 9 };
+  // Tab is the browser's, to move between the page's controls: the game never reads it.
+  var named = { Enter: 13, Backspace: 8, Escape: 27 };
   var extended = {
     ArrowUp: 72, ArrowDown: 80, ArrowLeft: 75, ArrowRight: 77, Home: 71, End: 79,
     PageUp: 73, PageDown: 81, Insert: 82, Delete: 83,
@@ -41,11 +42,16 @@
 
   // The PC's keyboard buffer keeps the key or drops it when full.
   window.addEventListener('keydown', function (event) {
-    // The page's own buttons and controls take their keys (Enter on "Start
-    // again", the arrows on the volume).
-    if (event.target && (event.target.tagName === 'BUTTON' || event.target.tagName === 'INPUT')) return;
+    // The page's own buttons and the file input take their keys (Enter on
+    // "Start again").
+    var target = event.target;
+    if (target && (target.tagName === 'BUTTON' || (target.tagName === 'INPUT' && target !== page.nameField))) return;
     var word = biosWord(event);
     if (word === null) return;
+    // In the name's text field the characters and Backspace go in as the
+    // field's input (touch.js), as a phone's keyboard sends them; Enter, Esc
+    // and the arrows go to the game from here.
+    if (target === page.nameField && (word === 8 || (word >= 32 && word < 127))) return;
     event.preventDefault();
     page.startSound();
     page.queue(KEY, word, 0);

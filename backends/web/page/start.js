@@ -58,6 +58,7 @@ var pelmorixPage = {};
 
   P.exit = async function (status) {
     exitStatus = status;
+    page.screenEnded();
     page.showText();
     againButton.hidden = false;
     againButton.focus();
