@@ -239,25 +239,27 @@ async function main() {
     });
     check(/^(img|application)$/.test(canvas[0]) && canvas[1], 'the picture has role ' + canvas[0] + ', name ' + canvas[1]);
     const order = [];
-    for (let i = 0; i < 7; i++) {
+    for (let i = 0; i < 10; i++) {
       await page.keyboard.press('Tab');
       order.push(await page.evaluate(() => document.activeElement.id || document.activeElement.tagName));
     }
     // Past the last control the focus leaves the page, and comes round to the picture again.
-    check(order.slice(0, 5).join() === 'screen,fullscreen,export-scores,import-scores,record' &&
-      order.slice(5).includes('screen'), 'Tab went ' + order.join());
+    check(order.slice(0, 8).join() ===
+      'screen,fullscreen,export-scores,import-scores,record,volume,speaker-filter,contrast' &&
+      order.slice(8).includes('screen'), 'Tab went ' + order.join());
     await page.keyboard.press('Shift+Tab');
-    check(await page.evaluate(() => document.activeElement.id) === 'record', 'Shift+Tab did not go back');
+    check(await page.evaluate(() => document.activeElement.id) === 'contrast', 'Shift+Tab did not go back');
     // Each control shows its name on focus; the two downloads differ.
     const names = {};
-    for (const id of ['fullscreen', 'export-scores', 'import-scores', 'record']) {
+    for (const id of ['fullscreen', 'export-scores', 'import-scores', 'record', 'volume', 'speaker-filter', 'contrast']) {
       await page.focus('#' + id);
       names[id] = await page.evaluate((which) => {
         const control = document.getElementById(which).closest('.control');
         const name = control.querySelector('.name');
         const look = getComputedStyle(control);
         return { shown: getComputedStyle(name).display !== 'none', text: name.textContent.replace(/\s+/g, ' '),
-          colour: look.color, background: look.backgroundColor, edge: look.borderTopColor, icon: control.querySelector('svg').innerHTML };
+          colour: look.color, background: look.backgroundColor, edge: look.borderTopColor,
+          icon: (control.querySelector('svg') || control).innerHTML };
       }, id);
       check(names[id].shown, `#${id} shows no name on focus`);
     }
