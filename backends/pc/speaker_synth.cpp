@@ -54,9 +54,22 @@ double wave_level(const square_voice &v) {
 
 int16_t to_sample(double value) { return static_cast<int16_t>(std::clamp(std::lround(value), -32768L, 32767L)); }
 
+// tan x for the small angles of the cut-offs (below 0.4), by its series:
+// the page then carries no trigonometry of the C library.
+double small_tan(double x) {
+    double sine = 0, cosine = 0, sine_term = x, cosine_term = 1;
+    for (int n = 0; n < 12; ++n) {
+        sine += sine_term;
+        cosine += cosine_term;
+        sine_term *= -x * x / ((2 * n + 2) * (2 * n + 3));
+        cosine_term *= -x * x / ((2 * n + 1) * (2 * n + 2));
+    }
+    return sine / cosine;
+}
+
 // Butterworth sections by the bilinear transform, the cut-off pre-warped.
 biquad second_order(double hz, double q, bool high) {
-    const double k = std::tan(pi * hz / audio_rate);
+    const double k = small_tan(pi * hz / audio_rate);
     const double norm = 1 / (1 + k / q + k * k);
     biquad b;
     if (high) {
@@ -73,7 +86,7 @@ biquad second_order(double hz, double q, bool high) {
 }
 
 biquad first_order_high(double hz) {
-    const double k = std::tan(pi * hz / audio_rate);
+    const double k = small_tan(pi * hz / audio_rate);
     biquad b;
     b.b0 = 1 / (1 + k);
     b.b1 = -b.b0;
@@ -162,7 +175,7 @@ int render_square(square_voice &v, const stream_change *changes, int n, double *
 }
 
 void queue_tones(speaker_stream &s, const tone_change *changes, int n) {
-    s.pending.insert(s.pending.end(), changes, changes + n);
+    for (int i = 0; i < n; ++i) s.pending.push_back(changes[i]);
 }
 
 int64_t begin_buffer(speaker_stream &s, int64_t now_us, int count) {
@@ -173,27 +186,33 @@ int64_t begin_buffer(speaker_stream &s, int64_t now_us, int count) {
 }
 
 void render_buffer(speaker_stream &s, int16_t *out, int count) {
-    s.placed.clear();
-    for (const tone_change &c : s.pending) {
-        double at = stream_time(s.clock, c.at_us);
-        if (at > static_cast<double>(s.voice.next + count)) break;
-        s.placed.push_back({at, c.hz});
-    }
-    s.wave.resize(static_cast<size_t>(count));
-    int used = render_square(s.voice, s.placed.data(), static_cast<int>(s.placed.size()), s.wave.data(), count);
-    s.pending.erase(s.pending.begin(), s.pending.begin() + used);
-    if (used > 0 || s.voice.hz != 0) s.sounded = s.voice.next;
-    // A new volume glides in over the buffer, so a step never clicks.
+    // A piece a device's buffer long at a time, its changes and its wave on
+    // the stack; more changes than a piece holds wait for the next one.
+    constexpr int most_changes = 64;
+    stream_change placed[most_changes];
+    double wave[audio_buffer_samples];
     const double target = speaker_volume() / 100.0;
-    const double from = s.gain < 0 ? target : s.gain;
     const bool filtered = speaker_filtered();
-    for (int k = 0; k < count; ++k) {
-        double x = s.wave[static_cast<size_t>(k)];
-        if (filtered) x = run_speaker_filter(s.filter, x);
-        double gain = from + (target - from) * (k + 1) / count;
-        out[k] = to_sample(x * speaker_amplitude * gain);
+    for (int done = 0; done < count;) {
+        int n = std::min(count - done, audio_buffer_samples), m = 0;
+        for (const tone_change &c : s.pending) {
+            double at = stream_time(s.clock, c.at_us);
+            if (at > static_cast<double>(s.voice.next + n) || m == most_changes) break;
+            placed[m++] = {at, c.hz};
+        }
+        int used = render_square(s.voice, placed, m, wave, n);
+        s.pending.erase(s.pending.begin(), s.pending.begin() + used);
+        if (used > 0 || s.voice.hz != 0) s.sounded = s.voice.next;
+        // A new volume glides in over the piece, so a step never clicks.
+        const double from = s.gain < 0 ? target : s.gain;
+        for (int k = 0; k < n; ++k) {
+            double x = filtered ? run_speaker_filter(s.filter, wave[k]) : wave[k];
+            double gain = from + (target - from) * (k + 1) / n;
+            out[done + k] = to_sample(x * speaker_amplitude * gain);
+        }
+        s.gain = target;
+        done += n;
     }
-    s.gain = target;
 }
 
 bool stream_sounding(const speaker_stream &s) {

@@ -93,10 +93,8 @@ struct speaker_stream {
     square_voice voice;
     speaker_filter filter = fresh_speaker_filter();
     double gain = -1;  // the volume's factor as the last buffer ended; -1 before the first
-    std::vector<double> wave;
     audio_clock clock;
     std::vector<tone_change> pending;
-    std::vector<stream_change> placed;
     int64_t sounded = 0;  // the stream sample up to which something sounded or changed
 };
 

@@ -7,6 +7,8 @@
 // Set by the host before the game starts; 0 keeps every colour as drawn.
 extern int16_t high_contrast;
 
+// The light of each level 0-63 of a component (WCAG 2's sRGB curve).
+extern const float level_light[64];
 // The relative luminance (WCAG 2) of a palette entry of 0-63 components, as
 // every host shows it in eight bits.
 double relative_luminance(const uint8_t *colour);
