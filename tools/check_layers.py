@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Holds the game's sources to their layers.
 
-tools/check_layers.py [--src DIR] [--readme FILE]
-  (DIR defaults to the src/ beside tools/, FILE to the README beside it)
+tools/check_layers.py [--src DIR] [--readme FILE] [--backends DIR] [--names DIR ...]
+  (the src/ and backends/ beside tools/, the README beside them; the names
+  are those of src/, backends/, tools/, tests/ and bench/)
 
 Fails, naming every fault, when a file under src/
 - includes a header that is neither the game's own (a quoted path from src/,
@@ -17,6 +18,19 @@ Fails, naming every fault, when a file under src/
 platform/ holds the contracts the backends implement (the PC, the host's
 files): every folder calls them, so it stands below all the folders and
 includes nothing but the standard library, whatever the README says.
+
+And when a file under backends/ includes, by a quoted name, a header of
+another backend folder or of the game that BACKENDS below does not give it:
+the PC and the POSIX file services implement platform/ and know nothing
+else; a host (the runner, the desktop, the page) takes the PC, the file
+services and the game's start, and the page the score file's exchange and
+the arrows' aim (what the screen shown asks of the player) too.
+A quoted name without a folder is found as the builds find it: beside the
+file, then in backends/pc, then in backends/posix.
+
+And when two source files of the project share a name, or a header is
+named like one in the system's include folders (<png.h>): an include, a
+reader or a tool may take the one for the other.
 """
 
 import argparse
@@ -98,51 +112,54 @@ def find_circle(edges):
     return None
 
 
+def source_files(top):
+    """(path, name from top) of every source file in a folder under top, in order."""
+    for folder, dirs, files in os.walk(top):
+        dirs.sort()
+        for file in sorted(files):
+            path = os.path.join(folder, file)
+            name = os.path.relpath(path, top).replace(os.sep, "/")
+            if file.endswith(SOURCE_ENDINGS) and "/" in name:
+                yield path, name
+
+
 def check(src, order):
     faults = []
     rank = {layer: n for n, layer in enumerate(order)}
     unlisted = set()
     edges = {}  # layer -> {layer: first include that makes the edge}
-    for folder, dirs, files in os.walk(src):
-        dirs.sort()
-        for file in sorted(files):
-            if not file.endswith(SOURCE_ENDINGS):
-                continue
-            path = os.path.join(folder, file)
-            name = os.path.relpath(path, src).replace(os.sep, "/")
-            if "/" not in name:
-                continue  # nothing but folders holds game code
-            for number, target in read_includes(path):
-                where = f"src/{name}:{number}"
-                if target.startswith("<") and target.endswith(">"):
-                    header = target[1:-1]
-                    if header not in STANDARD:
-                        faults.append(f"{where}: includes {target}, which is not a C++ standard header; "
-                                      "host services reach the game only through platform/")
-                    continue
-                if not (target.startswith('"') and target.endswith('"')):
-                    faults.append(f"{where}: an include this check cannot read: {target}")
-                    continue
+    for path, name in source_files(src):
+        for number, target in read_includes(path):
+            where = f"src/{name}:{number}"
+            if target.startswith("<") and target.endswith(">"):
                 header = target[1:-1]
-                if ".." in header.split("/") or not os.path.isfile(os.path.join(src, header)):
-                    faults.append(f"{where}: includes {target}, which is not a game header under src/ "
-                                  "(backend and host headers stay in backends/)")
-                    continue
-                a, b = layer_of(name), layer_of(header)
-                if a == PLATFORM and b != PLATFORM:
-                    faults.append(f"{where}: platform/ includes the game's {target}; "
-                                  "the contracts with the backends stand below every folder")
-                    continue
-                if a != b:
-                    edges.setdefault(a, {}).setdefault(b, f"src/{name} includes {target}")
-                    if a in rank and b in rank and rank[b] < rank[a]:
-                        faults.append(f"{where}: src/{a} includes {target}, from src/{b}, which stands above it "
-                                      "in the README's Layout; includes run down that list")
-            layer = layer_of(name)
-            if layer not in rank and layer not in unlisted:
-                unlisted.add(layer)
-                faults.append(f"src/{name}: the folder src/{layer} is not in the README's Layout, "
-                              "so it has no place in the order of layers")
+                if header not in STANDARD:
+                    faults.append(f"{where}: includes {target}, which is not a C++ standard header; "
+                                  "host services reach the game only through platform/")
+                continue
+            if not (target.startswith('"') and target.endswith('"')):
+                faults.append(f"{where}: an include this check cannot read: {target}")
+                continue
+            header = target[1:-1]
+            if ".." in header.split("/") or not os.path.isfile(os.path.join(src, header)):
+                faults.append(f"{where}: includes {target}, which is not a game header under src/ "
+                              "(backend and host headers stay in backends/)")
+                continue
+            a, b = layer_of(name), layer_of(header)
+            if a == PLATFORM and b != PLATFORM:
+                faults.append(f"{where}: platform/ includes the game's {target}; "
+                              "the contracts with the backends stand below every folder")
+                continue
+            if a != b:
+                edges.setdefault(a, {}).setdefault(b, f"src/{name} includes {target}")
+                if a in rank and b in rank and rank[b] < rank[a]:
+                    faults.append(f"{where}: src/{a} includes {target}, from src/{b}, which stands above it "
+                                  "in the README's Layout; includes run down that list")
+        layer = layer_of(name)
+        if layer not in rank and layer not in unlisted:
+            unlisted.add(layer)
+            faults.append(f"src/{name}: the folder src/{layer} is not in the README's Layout, "
+                          "so it has no place in the order of layers")
     circle = find_circle(edges)
     if circle:
         steps = [edges[a][b] for a, b in zip(circle, circle[1:])]
@@ -151,11 +168,104 @@ def check(src, order):
     return faults
 
 
+# What each folder of backends/ may include besides its own headers: the
+# folders of backends/ and the game's headers (paths under src/; a folder
+# ends in "/"). README's Layout says why.
+HOSTS_TAKE = ({"pc", "posix"}, {"platform/", "shell/startup.h"})
+BACKENDS = {
+    "pc": (set(), {"platform/pc.h"}),
+    "posix": (set(), {"platform/files.h"}),
+    "headless": HOSTS_TAKE,
+    "sdl": HOSTS_TAKE,
+    "web": (HOSTS_TAKE[0], HOSTS_TAKE[1] | {"records/score_exchange.h", "input/pointer_keys.h"}),
+}
+# Where a quoted name without a folder is found, after the file's own folder.
+BACKEND_INCLUDE_PATH = ("pc", "posix")
+
+
+def allowed_game_header(header, allowed):
+    return any(header == a or (a.endswith("/") and header.startswith(a)) for a in allowed)
+
+
+def check_backends(backends, src):
+    faults = []
+    for path, name in source_files(backends):
+        own = name.split("/")[0]
+        if own not in BACKENDS:
+            faults.append(f"backends/{name}: the folder backends/{own} has no rule of what it may include")
+            continue
+        folders, game = BACKENDS[own]
+        for number, target in read_includes(path):
+            where = f"backends/{name}:{number}"
+            if not (target.startswith('"') and target.endswith('"')):
+                continue  # the system's, SDL's and emscripten's headers are the backends' to use
+            header = target[1:-1]
+            if "/" in header:
+                if ".." in header.split("/") or not os.path.isfile(os.path.join(src, header)):
+                    faults.append(f"{where}: includes {target}, which is no game header under src/")
+                elif not allowed_game_header(header, game):
+                    faults.append(f"{where}: backends/{own} includes the game's {target}; it takes only "
+                                  f"{', '.join(sorted(game))} of the game")
+                continue
+            here = os.path.dirname(path)
+            if os.path.isfile(os.path.join(here, header)):
+                continue
+            # Where it is: on the builds' path, or (a fault) in another host's folder.
+            places = list(BACKEND_INCLUDE_PATH) + sorted(set(BACKENDS) - set(BACKEND_INCLUDE_PATH))
+            found = next((f for f in places if os.path.isfile(os.path.join(backends, f, header))), None)
+            if found is None:
+                faults.append(f"{where}: includes {target}, which no folder of backends/ holds")
+            elif found != own and found not in folders:
+                faults.append(f"{where}: backends/{own} includes {target} of backends/{found}, "
+                              "which it may not use")
+    return faults
+
+
+NAMED_ENDINGS = SOURCE_ENDINGS + (".c", ".js", ".py")
+
+
+def system_headers():
+    """The headers an include of a bare name may find in the system's folders."""
+    names = set()
+    folders = ["/usr/include", "/usr/local/include", "/usr/include/SDL2"]
+    if os.path.isdir("/usr/include"):
+        folders += [os.path.join("/usr/include", d) for d in os.listdir("/usr/include") if d.endswith("-linux-gnu")]
+    for folder in folders:
+        if os.path.isdir(folder):
+            names.update(f for f in os.listdir(folder) if f.endswith((".h", ".hpp")))
+    return names
+
+
+def check_names(folders, system):
+    faults = []
+    seen = {}
+    for top in folders:
+        if not os.path.isdir(top):
+            continue
+        root = os.path.dirname(os.path.abspath(top))
+        for folder, dirs, files in os.walk(top):
+            dirs[:] = sorted(d for d in dirs if not d.startswith((".", "build")) and d != "node_modules")
+            for file in sorted(files):
+                if not file.endswith(NAMED_ENDINGS):
+                    continue
+                name = os.path.relpath(os.path.join(folder, file), root).replace(os.sep, "/")
+                if file in seen:
+                    faults.append(f"{name}: shares its name with {seen[file]}")
+                else:
+                    seen[file] = name
+                if file in system:
+                    faults.append(f"{name}: named like the system's <{file}>")
+    return faults
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
-    parser = argparse.ArgumentParser(description="Holds src/ to its layers and away from host headers.")
+    parser = argparse.ArgumentParser(description="Holds src/ and backends/ to their layers, and names apart.")
     parser.add_argument("--src", default=os.path.join(here, "..", "src"))
     parser.add_argument("--readme", default=os.path.join(here, "..", "README.md"))
+    parser.add_argument("--backends", default=os.path.join(here, "..", "backends"))
+    parser.add_argument("--names", nargs="*",
+                        default=[os.path.join(here, "..", d) for d in ("src", "backends", "tools", "tests", "bench")])
     args = parser.parse_args()
     if not os.path.isdir(args.src):
         print(f"check_layers: no folder {args.src}", file=sys.stderr)
@@ -164,6 +274,9 @@ def main():
         print(f"check_layers: no file {args.readme}", file=sys.stderr)
         return 2
     faults = check(args.src, read_order(args.readme))
+    if os.path.isdir(args.backends):
+        faults += check_backends(args.backends, args.src)
+    faults += check_names(args.names, system_headers())
     for fault in faults:
         print(f"check_layers: {fault}", file=sys.stderr)
     return 1 if faults else 0

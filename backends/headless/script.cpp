@@ -49,8 +49,7 @@ int button_bit(const std::string &word) {
 namespace {
 
 void add(vpc_script &script, int64_t at, vpc_event_type type, int a = 0, int b = 0) {
-    // A position beyond 16 bits is clamped to the driver's range all the same.
-    script.entries.push_back({at, a, static_cast<int16_t>(std::clamp(b, -32768, 32767)), static_cast<uint8_t>(type)});
+    script.entries.push_back({at, a, static_cast<int16_t>(b), static_cast<uint8_t>(type)});
 }
 
 // One line of a script: its events go into script; false with the error.
@@ -77,7 +76,10 @@ bool parse_line(const std::string &line, int number, long long &previous, vpc_sc
         long long x, y;
         if (!read_int(in, x) || !read_int(in, y)) return fail("expected X Y");
         if (!at_end(in)) return fail("unexpected words after the event");
-        add(script, at, verb == "click" ? vpc_click : vpc_move, static_cast<int>(x), static_cast<int>(y));
+        // The driver's range is 16 bits: a position beyond it is its edge,
+        // never a number that wrapped round to the other side.
+        add(script, at, verb == "click" ? vpc_click : vpc_move, static_cast<int>(std::clamp(x, -32768LL, 32767LL)),
+            static_cast<int>(std::clamp(y, -32768LL, 32767LL)));
     } else if (verb == "down" || verb == "up") {
         std::string which;
         in >> which;
@@ -110,7 +112,7 @@ bool parse_line(const std::string &line, int number, long long &previous, vpc_sc
         // Leading and trailing blanks (and the CR of a CRLF line) are not typed.
         std::string rest;
         std::getline(in, rest);
-        size_t start = rest.find_first_not_of(" \t");
+        size_t start = rest.find_first_not_of(" \t\r");
         size_t end = rest.find_last_not_of(" \t\r");
         if (start == std::string::npos) return fail("expected a text");
         for (unsigned char c : rest.substr(start, end - start + 1))

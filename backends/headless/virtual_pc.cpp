@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <deque>
 
-#include "host.h"
-#include "pc.h"
+#include "host_hooks.h"
+#include "pc_model.h"
 #include "platform/pc.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The headless host: the PC of backends/pc on a virtual clock that every
 // busy-loop call advances, a scripted mouse and keyboard, and a trace of what
 // the game did with the mode, the speaker and the pointer. The runner
-// (main.cpp) and the unit tests drive it through this header; the game only
+// (headless_main.cpp) and the unit tests drive it through this header; the game only
 // sees platform/pc.h.
 #pragma once
 

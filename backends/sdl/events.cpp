@@ -11,7 +11,7 @@
 #include "gamepad.h"
 #include "kept_settings.h"
 #include "key_codes.h"
-#include "pc.h"
+#include "pc_model.h"
 #include "present.h"
 
 namespace {

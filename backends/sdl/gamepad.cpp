@@ -7,7 +7,7 @@
 
 #include "desktop.h"
 #include "pad_keys.h"
-#include "pc.h"
+#include "pc_model.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <thread>
 
 #include "desktop.h"
-#include "host.h"
-#include "pc.h"
+#include "host_hooks.h"
+#include "pc_model.h"
 
 namespace {
 

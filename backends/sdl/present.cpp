@@ -10,7 +10,7 @@
 #include <mutex>
 
 #include "desktop.h"
-#include "pc.h"
+#include "pc_model.h"
 #include "pointer.h"
 
 picture_side *const ps = new picture_side;

@@ -16,7 +16,7 @@
 #include "file_places.h"
 #include "host_files.h"
 #include "kept_settings.h"
-#include "pc.h"
+#include "pc_model.h"
 #include "shell/startup.h"
 
 namespace {

@@ -19,7 +19,7 @@
 #include "events.h"
 #include "gamepad.h"
 #include "kept_settings.h"
-#include "pc.h"
+#include "pc_model.h"
 #include "present.h"
 #include "quiet_stderr.h"
 

@@ -11,16 +11,15 @@
 
 #include "colour_widening.h"
 #include "display/contrast.h"
-#include "host.h"
+#include "host_hooks.h"
 #include "input/pointer_keys.h"
 #include "pad_keys.h"
-#include "pc.h"
+#include "pc_model.h"
 #include "platform/files.h"
 #include "pointer.h"
+#include "records/score_exchange.h"
 #include "shell/startup.h"
 #include "speaker_synth.h"
-#include "state/game_state.h"
-#include "state/save_file.h"
 
 EM_JS(int, web_commit, (int fd), { return pelmorix.commit(fd); });
 EM_ASYNC_JS(void, web_start, (), { await pelmorix.start(); });
@@ -124,47 +123,21 @@ bool sounding() { return stream_sounding(speaker); }
 // Where the page puts a file the player chose to bring scores from.
 constexpr const char *import_path = "/tmp/pelmorix-import.dat";
 
-// A save brought in: checked as a save, its scores taken into the table in
-// play and saved at once. -1 to the page when it is not a save.
+// A save brought in, checked and merged by the game: -1 to the page when it
+// is not a save. The page's file is removed whatever it held.
 void take_scores() {
-    uint8_t bytes[save_file_size];
-    long length = 0;
-    if (std::FILE *file = std::fopen(import_path, "rb")) {
-        length = static_cast<long>(std::fread(bytes, 1, sizeof bytes, file));
-        // Bytes after the save are never read, as the game reads its own.
-        if (length == save_file_size && std::fgetc(file) != EOF) length = save_file_size + 1;
-        std::fclose(file);
-    }
+    bool saved = true;
+    int taken = take_score_file(import_path, &saved);
     std::remove(import_path);
-    if (!is_save_file(bytes, length)) {
-        web_scores_taken(-1, 0);
-        return;
-    }
-    int taken = take_scores_from(bytes);
-    int saved = taken ? write_save_file() == save_written : 1;
-    web_scores_taken(taken, saved ? 1 : 0);
+    web_scores_taken(taken, taken >= 0 && saved ? 1 : 0);
 }
 
 // The save as the next one would write it: the file as it stands now, with
 // this game's changes on top.
 void give_scores() {
-    uint8_t now[save_file_size];
-    long length = 0;
-    if (std::FILE *file = std::fopen("pelmorix.dat", "rb")) {
-        length = static_cast<long>(std::fread(now, 1, sizeof now, file));
-        std::fclose(file);
-    }
-    uint8_t bytes[save_file_size];
-    merge_save_file(now, length, bytes);
-    web_scores_given(bytes, save_file_size);
-}
-
-// A table that holds more than the defaults is worth asking the browser to
-// keep through a shortage of space.
-bool holds_a_score() {
-    for (const score_entry &entry : score_table)
-        if (!is_fresh_entry(entry)) return true;
-    return false;
+    uint8_t bytes[score_file_size];
+    give_score_file("pelmorix.dat", bytes);
+    web_scores_given(bytes, score_file_size);
 }
 
 // What the screen shown asks of the player, for the page's touch controls:
@@ -344,6 +317,8 @@ void host_exit(int status) {
 // the tab is closed; a store that refuses them is a save that failed.
 int commit_file(std::FILE *file) {
     if (std::fflush(file) != 0) return -1;
+    // A table that holds more than the defaults is worth asking the browser
+    // to keep through a shortage of space.
     if (holds_a_score()) web_keep_for_good();
     return web_commit(fileno(file));
 }

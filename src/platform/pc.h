@@ -1,8 +1,8 @@
 // The services the game asks of the PC: video mode, frame memory, colour
 // table, retrace bit, mouse driver, speaker, waits, clock, keyboard and exit.
-// The one PC model, backends/pc/pc.cpp, implements all of it at link time on
+// The one PC model, backends/pc/pc_model.cpp, implements all of it at link time on
 // top of its host (backends/headless, backends/sdl or backends/web, through
-// backends/pc/host.h). The game never includes a backend header, and this
+// backends/pc/host_hooks.h). The game never includes a backend header, and this
 // header includes nothing of the game: it stands below every folder of src/.
 #pragma once
 

@@ -1,10 +1,10 @@
 #include "records/series.h"
 
-#include "cube/play.h"
+#include "cube/cube_play.h"
 #include "cube/setup.h"
 #include "display/palette.h"
 #include "display/screens.h"
-#include "flat/play.h"
+#include "flat/flat_play.h"
 #include "input/mouse.h"
 #include "input/sound.h"
 #include "platform/pc.h"

@@ -1,8 +1,14 @@
 #include "command_line.h"
 
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "file_places.h"
@@ -159,6 +165,63 @@ TEST(file_places, a_named_data_folder_wins) {
     in.data_option = "";
     in.data_variable = "";
     EXPECT_EQ(choose_file_places(in).data_folder, "");
+}
+
+// What the game settles on, started in an empty folder with HOME as given
+// (nullptr: unset): the save folder, the folder it is in then, and what it
+// said. Run in a child, since the game changes its folder.
+std::string settled_without_home(const char *home) {
+    int out[2];
+    if (pipe(out) != 0) return "no pipe";
+    std::string start = (std::filesystem::temp_directory_path() / "pelmorix-places-start").string();
+    std::filesystem::create_directories(start);
+    std::fflush(stdout);  // or the child writes what waits here again
+    pid_t child = fork();
+    if (child == 0) {
+        dup2(out[1], 1);
+        dup2(out[1], 2);
+        close(out[0]);
+        if (chdir(start.c_str()) != 0) _exit(3);
+        unsetenv("XDG_DATA_HOME");
+        unsetenv("PELMORIX_DATA_DIR");
+        if (home)
+            setenv("HOME", home, 1);
+        else
+            unsetenv("HOME");
+        file_places p = settle_file_places("", "/nowhere");
+        std::error_code error;
+        std::printf("save %s in %s\n", p.save_folder.c_str(), std::filesystem::current_path(error).c_str());
+        std::fflush(stdout);
+        _exit(0);
+    }
+    close(out[1]);
+    std::string said;
+    char block[256];
+    for (ssize_t n; (n = read(out[0], block, sizeof block)) > 0;) said.append(block, static_cast<size_t>(n));
+    close(out[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return said;
+}
+
+// Without HOME (or with it empty) the home folder is the one the account
+// names, as with any program started outside a login shell.
+TEST(file_places, without_home_the_accounts_folder_keeps_the_scores) {
+    const passwd *account = getpwuid(getuid());
+    ASSERT_TRUE(account && account->pw_dir && account->pw_dir[0] == '/');
+    std::string own = account->pw_dir;
+    if (access(own.c_str(), W_OK) != 0) GTEST_SKIP() << own << " cannot be written";
+    if (own.back() != '/') own += '/';
+    // The folders the game may make there, to leave the account as it was.
+    std::vector<std::filesystem::path> made;
+    for (const char *part : {".local", ".local/share", ".local/share/pelmorix"})
+        if (!std::filesystem::exists(own + part)) made.insert(made.begin(), own + part);
+    std::string folder = own + ".local/share/pelmorix";
+    for (const char *home : {static_cast<const char *>(nullptr), ""})
+        EXPECT_EQ(settled_without_home(home), "save " + folder + " in " + folder + "\n")
+            << (home ? "HOME empty" : "HOME unset");
+    std::error_code error;
+    for (const auto &dir : made) std::filesystem::remove(dir, error);
 }
 
 }  // namespace

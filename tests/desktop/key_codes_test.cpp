@@ -53,16 +53,26 @@ const key_case cases[] = {
     {"alt Z", SDL_SCANCODE_Z, SDLK_z, KMOD_RALT, ext(44)},
     {"alt M", SDL_SCANCODE_M, SDLK_m, KMOD_LALT, ext(50)},
     {"alt 1", SDL_SCANCODE_1, SDLK_1, KMOD_LALT, ext(120)},
+    {"alt 0", SDL_SCANCODE_0, SDLK_0, KMOD_LALT, ext(129)},
+    {"ctrl F10", SDL_SCANCODE_F10, SDLK_F10, KMOD_RCTRL, ext(103)},
+    {"ctrl up, unknown to the old BIOS call", SDL_SCANCODE_UP, SDLK_UP, KMOD_LCTRL, 0},
+    {"shifted punctuation", SDL_SCANCODE_SLASH, SDLK_SLASH, KMOD_LSHIFT, '?'},
     // A French layout: the key where Q sits in the US layout types 'a';
     // Alt gives the scan code of the key where it is.
     {"layout letter", SDL_SCANCODE_Q, SDLK_a, KMOD_NONE, 'a'},
     {"alt on a layout letter", SDL_SCANCODE_Q, SDLK_a, KMOD_LALT, ext(16)},
+    // Ctrl too names the key by its place, as the BIOS knows only places.
+    {"ctrl on a layout letter", SDL_SCANCODE_Q, SDLK_a, KMOD_LCTRL, 17},
+    {"a layout's digit key", SDL_SCANCODE_1, '&', KMOD_LSHIFT, '&'},
     // A layout without Latin letters types the letter of the key's place.
     {"non-latin layout", SDL_SCANCODE_F, 0x430, KMOD_NONE, 'f'},
+    {"non-latin layout with caps lock", SDL_SCANCODE_F, 0x430, KMOD_CAPS, 'F'},
     {"keypad arrow", SDL_SCANCODE_KP_8, SDLK_KP_8, KMOD_NONE, ext(72)},
     {"keypad digit with num lock", SDL_SCANCODE_KP_8, SDLK_KP_8, KMOD_NUM, '8'},
     {"keypad dot", SDL_SCANCODE_KP_PERIOD, SDLK_KP_PERIOD, KMOD_NONE, ext(83)},
     {"shift alone", SDL_SCANCODE_LSHIFT, SDLK_LSHIFT, KMOD_LSHIFT, 0},
+    {"a key the table lacks types its character", SDL_SCANCODE_NONUSBACKSLASH, '<', KMOD_NONE, '<'},
+    {"a key the table lacks, with alt", SDL_SCANCODE_NONUSBACKSLASH, '<', KMOD_LALT, 0},
 };
 
 TEST(DesktopKeys, MapHostKeysToBiosCodes) {

@@ -7,7 +7,7 @@
 #include <filesystem>
 
 #include "flat/board.h"
-#include "flat/play.h"
+#include "flat/flat_play.h"
 #include "flat/press.h"
 #include "flat/shapes.h"
 #include "session_support.h"

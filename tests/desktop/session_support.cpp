@@ -75,6 +75,14 @@ bool click_seen(const std::string &window, const window_shot &shot, int px, int 
     return false;
 }
 
+bool open_first_board(const std::string &window, const std::string &dir, window_shot &shot, const std::string &record) {
+    // The pattern family, its first kind (its score table), past the table.
+    const int clicks[][2] = {{67, 47}, {72, 34}, {160, 100}};
+    for (const auto &c : clicks)
+        if (!click_seen(window, shot, c[0], c[1], record, 30s)) return false;
+    return wait_for_picture(window, dir, replayed_screen(record, 1500), 0, 30s, shot) < 300;
+}
+
 double last_event_ms(const std::string &record) {
     std::istringstream in(file_text(record));
     double last = 0;

@@ -21,6 +21,11 @@ int presses_seen(const std::string &record);
 // pulse of a solved board) is lost, as on the PC, and is made again.
 bool click_seen(const std::string &window, const window_shot &shot, int px, int py, const std::string &record,
                 std::chrono::seconds limit);
+// From the first menu to the first board of the pattern family, past its
+// score table, each click made until the record shows it; then waits until
+// the window shows the board as the runner does after the same input, with
+// the board's fade over. False when a click or the board never came.
+bool open_first_board(const std::string &window, const std::string &dir, window_shot &shot, const std::string &record);
 // The screen that the runner shows when it has played the record so far,
 // after_ms past its last event: the desktop game shows the same once it
 // has caught up with its input.

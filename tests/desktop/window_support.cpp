@@ -247,15 +247,6 @@ void click_picture(const std::string &window, const window_shot &shot, int px, i
     ASSERT_EQ(std::system(click.c_str()), 0);
 }
 
-void open_first_board(const std::string &window, const window_shot &shot) {
-    click_picture(window, shot, 67, 47);  // the pattern family
-    std::this_thread::sleep_for(1500ms);
-    click_picture(window, shot, 72, 34);  // its first kind: the score table
-    std::this_thread::sleep_for(1500ms);
-    click_picture(window, shot, 160, 100);  // past the table: the board
-    std::this_thread::sleep_for(1500ms);
-}
-
 uintmax_t size_of(const std::string &path) {
     std::error_code error;
     uintmax_t size = fs::file_size(path, error);

@@ -45,9 +45,6 @@ int mismatches(const window_shot &shot, const expected_picture &p);
 // Black everywhere outside the picture's rectangle.
 bool bars_black(const window_shot &shot);
 void click_picture(const std::string &window, const window_shot &shot, int px, int py);
-// From the first menu to the first board of the pattern family, past its
-// score table.
-void open_first_board(const std::string &window, const window_shot &shot);
 uintmax_t size_of(const std::string &path);
 std::string file_text(const std::string &path);
 // Takes shots until the window shows the picture at the given width (any

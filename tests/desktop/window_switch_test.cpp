@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "own_display.h"
+#include "session_support.h"
 
 using namespace std::chrono_literals;
 
@@ -59,6 +60,17 @@ void pointer_on_picture(const std::string &window, int *px, int *py) {
     *py = (y - p.y - r.y) * 200 / r.h;
 }
 
+// Waits until the host pointer stands on the picture pixel, as the game
+// places it after the window changed size; where it stands then.
+void wait_for_pointer_on(const std::string &window, int want_x, int want_y, int *px, int *py) {
+    auto give_up = std::chrono::steady_clock::now() + 10s;
+    do {
+        pointer_on_picture(window, px, py);
+        if (std::abs(*px - want_x) <= 1 && std::abs(*py - want_y) <= 1) return;
+        std::this_thread::sleep_for(20ms);
+    } while (std::chrono::steady_clock::now() < give_up);
+}
+
 TEST_F(WindowAmongOthers, FullScreenAndBackKeepThePointerOnItsSpotOfThePicture) {
     ASSERT_NO_FATAL_FAILURE(start_in_menu());
     int screen_w = 0, screen_h = 0;
@@ -73,19 +85,17 @@ TEST_F(WindowAmongOthers, FullScreenAndBackKeepThePointerOnItsSpotOfThePicture) 
         std::string move = "xdotool mousemove --window " + window + " " +
                            std::to_string(r.x + (2 * spot[0] + 1) * r.w / 640) + " " +
                            std::to_string(r.y + (2 * spot[1] + 1) * r.h / 400);
+        // The game takes the move before the key: the server keeps their order.
         ASSERT_EQ(std::system(move.c_str()), 0);
-        std::this_thread::sleep_for(300ms);
         ASSERT_EQ(std::system(("xdotool windowfocus --sync " + window + " key F11").c_str()), 0);
         ASSERT_TRUE(wait_for_width(window, screen_w)) << "no full screen";
-        std::this_thread::sleep_for(500ms);
         int px, py;
-        pointer_on_picture(window, &px, &py);
+        wait_for_pointer_on(window, spot[0], spot[1], &px, &py);
         EXPECT_NEAR(px, spot[0], 1) << "entering full screen";
         EXPECT_NEAR(py, spot[1], 1) << "entering full screen";
         ASSERT_EQ(std::system("xdotool key F11"), 0);
         ASSERT_TRUE(wait_for_width(window, first.w)) << "full screen did not end";
-        std::this_thread::sleep_for(500ms);
-        pointer_on_picture(window, &px, &py);
+        wait_for_pointer_on(window, spot[0], spot[1], &px, &py);
         EXPECT_NEAR(px, spot[0], 1) << "leaving full screen";
         EXPECT_NEAR(py, spot[1], 1) << "leaving full screen";
     }
@@ -149,14 +159,23 @@ TEST_F(WindowAmongOthers, AClickThatBringsTheWindowBackToTheFrontActs) {
     std::string xmessage = open_other_window(other);
     ASSERT_FALSE(xmessage.empty());
     ASSERT_NO_FATAL_FAILURE(start_in_menu());
-    open_first_board(window, shot);
+    std::string record = dir + "/record.txt";
+    ASSERT_TRUE(open_first_board(window, dir, shot, record)) << file_text(record);
     for (int round = 0; round < 3; ++round) {
+        // The focus goes before the click comes: the server keeps their order.
         ASSERT_EQ(std::system(("xdotool windowactivate --sync " + xmessage).c_str()), 0);
-        std::this_thread::sleep_for(300ms);
-        int before = lines_with(file_text(dir + "/record.txt"), "down left");
+        int before = lines_with(file_text(record), "down left");
         click_picture(window, shot, 160, 100);  // a cell of the board
-        std::this_thread::sleep_for(800ms);
-        EXPECT_EQ(lines_with(file_text(dir + "/record.txt"), "down left"), before + 1) << "round " << round;
+        // Until the game has seen the press and its release, then the count.
+        auto give_up = std::chrono::steady_clock::now() + 10s;
+        std::string seen;
+        do {
+            seen = file_text(record);
+            if (lines_with(seen, "down left") > before && lines_with(seen, "up left") == lines_with(seen, "down left"))
+                break;
+            std::this_thread::sleep_for(20ms);
+        } while (std::chrono::steady_clock::now() < give_up);
+        EXPECT_EQ(lines_with(seen, "down left"), before + 1) << "round " << round;
     }
 }
 

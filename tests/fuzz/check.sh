@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # tests/fuzz/check.sh BUILD_DIR: builds the fuzz targets with clang into
-# BUILD_DIR, replays every seed, then fuzzes each target briefly (all three
+# BUILD_DIR, replays every seed, then fuzzes each target briefly (all four
 # at once, FUZZ_SECONDS each, 25 by default). A finding is left in
 # BUILD_DIR/findings/ and fails the check.
 set -euo pipefail

@@ -4,7 +4,7 @@
 
 fuzz_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 root=$(cd "$fuzz_dir/../.." && pwd)
-targets=(archive save_file shapes)
+targets=(archive save_file shapes script)
 
 cxx=${FUZZ_CXX:-}
 if [ -z "$cxx" ]; then
@@ -42,7 +42,7 @@ build_targets() {
   # The game, the whole PC (its parts as they come) and the runner's host.
   mapfile -t sources < <(find "$root/src" "$root/backends/pc" -name '*.cpp' | sort)
   sources+=("$root/backends/headless/virtual_pc.cpp" "$root/backends/headless/script.cpp" "$root/backends/headless/png_shot.cpp"
-            "$root/backends/posix/files.cpp" "$root/backends/posix/replace_files.cpp")
+            "$root/backends/posix/posix_files.cpp" "$root/backends/posix/replace_files.cpp")
   for src in "${sources[@]}"; do
     while (($(jobs -rp | wc -l) >= jobs)); do wait -n || true; done
     compile_one "$src" &
@@ -88,6 +88,7 @@ fuzz_options() {
   case $1 in
     shapes) echo "$common -max_len=51264" ;;
     archive) echo "$common -max_len=4096 -dict=$fuzz_dir/archive.dict" ;;
+    script) echo "$common -max_len=8192 -dict=$fuzz_dir/script.dict" ;;
     *) echo "$common -max_len=4096" ;;
   esac
 }

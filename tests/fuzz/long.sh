@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # tests/fuzz/long.sh BUILD_DIR [TARGET...]: the long fuzzing run. Builds as
-# check.sh does, replays the seeds, then runs each target (all three unless
+# check.sh does, replays the seeds, then runs each target (all four unless
 # named) for FUZZ_RUNS executions in all (10 million by default), spread over
 # FUZZ_JOBS processes (half the processors by default) at low priority. The
 # corpus grows in BUILD_DIR/long-corpus/ from one run to the next; findings
 # go to BUILD_DIR/findings/. Prints the executions each target made.
 set -euo pipefail
 if [ $# -lt 1 ]; then
-  echo "usage: tests/fuzz/long.sh BUILD_DIR [archive|save_file|shapes]..." >&2
+  echo "usage: tests/fuzz/long.sh BUILD_DIR [archive|save_file|shapes|script]..." >&2
   exit 2
 fi
 build=$1

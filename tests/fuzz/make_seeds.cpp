@@ -110,6 +110,28 @@ void shape_seeds() {
     put("cut-at-1000", s.substr(0, 1000));
 }
 
+// Runner scripts: one of every event as a recorded session writes them,
+// and a few mistakes, each on a line of its own after good ones.
+void script_seeds() {
+    put("every-event",
+        "# pelmorix-headless --clock 1000000\n"
+        "at 0 move 320 100\n"
+        "at 12.5 down left\n"
+        "at 12.507 up left\n"
+        "at 40 click 639 199   # a click\n"
+        "at 41 down right\n"
+        "at 42 up right\n"
+        "at 50 key 0 72 13 0 80\n"
+        "at 60 text  Ann 9\n"
+        "at 70 shot menu\n");
+    put("crlf", "at 1 move 10 20\r\nat 2 text ab c\r\nat 3 text \r\nat 4 key 27\r\n");
+    put("far", "at 1 move 3000000000 -80000000\nat 31535999999.999 click 1 1\n");
+    put("backwards", "at 5 key 97\nat 4.999 key 98\n");
+    put("half-extended", "at 5 key 13\nat 6 key 72 0\n");
+    put("long-line", "at 1 text a\nat 2 text " + std::string(4100, 'z') + "\n");
+    put("bad-words", "at 1 shot a/b\nat 2 down middle\nat 3 wiggle\nat x key 1\nat 5. up left\n");
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -124,5 +146,7 @@ int main(int argc, char **argv) {
     save_file_seeds();
     out_dir = root + "/shapes";
     shape_seeds();
+    out_dir = root + "/script";
+    script_seeds();
     return 0;
 }

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""check_layers_test.py CHECKER SRC: the real tree passes, and each planted
-fault in a copy of it fails the check with a message that names it."""
+"""check_layers_test.py CHECKER SRC README BACKENDS: the real tree passes,
+and each planted fault in a copy of it fails the check with a message that
+names it."""
 
 import os
 import shutil
@@ -9,12 +10,17 @@ import sys
 import tempfile
 import unittest
 
-CHECKER, SRC, README = sys.argv[1], sys.argv[2], sys.argv[3]
+CHECKER, SRC, README, BACKENDS = sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4]
 
 
 def run_check(src, readme=README):
-    return subprocess.run([sys.executable, CHECKER, "--src", src, "--readme", readme], capture_output=True,
-                          text=True)
+    """The check of src and the backends/ beside it: the real tree's whole
+    (its names too), or a copy's two folders."""
+    command = [sys.executable, CHECKER, "--src", src, "--readme", readme]
+    if os.path.abspath(src) != os.path.abspath(SRC):
+        backends = os.path.join(os.path.dirname(src), "backends")
+        command += ["--backends", backends, "--names", src, backends]
+    return subprocess.run(command, capture_output=True, text=True)
 
 
 class CheckLayers(unittest.TestCase):
@@ -22,12 +28,14 @@ class CheckLayers(unittest.TestCase):
         self.work = tempfile.mkdtemp(prefix="check_layers_")
         self.src = os.path.join(self.work, "src")
         shutil.copytree(SRC, self.src)
+        self.backends = os.path.join(self.work, "backends")
+        shutil.copytree(BACKENDS, self.backends)
 
     def tearDown(self):
         shutil.rmtree(self.work)
 
-    def plant(self, name, line):
-        with open(os.path.join(self.src, name), "a") as f:
+    def plant(self, name, line, folder=None):
+        with open(os.path.join(folder or self.src, name), "a") as f:
             f.write(line + "\n")
 
     def check_planted(self, name, line):
@@ -45,10 +53,10 @@ class CheckLayers(unittest.TestCase):
     def test_host_and_backend_headers_fail(self):
         cases = [
             ("input/mouse.cpp", "#include <unistd.h>", "src/input/mouse.cpp:"),
-            ("flat/play.cpp", "#include <SDL2/SDL.h>", "<SDL2/SDL.h>"),
+            ("flat/flat_play.cpp", "#include <SDL2/SDL.h>", "<SDL2/SDL.h>"),
             ("display/screens.cpp", "#  include <emscripten.h>  // the page's canvas", "<emscripten.h>"),
             ("state/save_file.cpp", "#include <sys/stat.h>", "<sys/stat.h>"),
-            ("cube/play.cpp", '#include "SDL.h"', '"SDL.h"'),
+            ("cube/cube_play.cpp", '#include "SDL.h"', '"SDL.h"'),
             ("records/series.cpp", '#include "virtual_pc.h"', '"virtual_pc.h"'),
             ("shell/startup.cpp", '#include "display/../../backends/sdl/desktop.h"', "desktop.h"),
             ("pictures/archive.h", "#include PC_HEADER", "cannot read"),
@@ -86,7 +94,7 @@ class CheckLayers(unittest.TestCase):
         # Nothing in the flat boards reaches the cube, nothing in the archive
         # reader reaches the input: no circle, so the order alone catches these.
         cases = [
-            ("cube/play.cpp", '#include "flat/board.h"', "src/cube includes"),
+            ("cube/cube_play.cpp", '#include "flat/board.h"', "src/cube includes"),
             ("input/mouse.cpp", '#include "pictures/archive.h"', "src/input includes"),
         ]
         for name, line, named in cases:
@@ -99,7 +107,7 @@ class CheckLayers(unittest.TestCase):
 
     def test_the_order_is_the_readmes(self):
         # The same include passes once the README lists the two folders the other way.
-        self.plant("cube/play.cpp", '#include "flat/board.h"')
+        self.plant("cube/cube_play.cpp", '#include "flat/board.h"')
         self.assertEqual(run_check(self.src).returncode, 1)
         with open(README, encoding="utf-8") as f:
             text = f.read()
@@ -121,10 +129,57 @@ class CheckLayers(unittest.TestCase):
 
     def test_includes_within_a_folder_and_down_pass(self):
         self.plant("records/series.cpp", '#include "state/game_state.h"')
-        self.plant("flat/play.cpp", '#include "flat/board.h"')
+        self.plant("flat/flat_play.cpp", '#include "flat/board.h"')
         self.plant("input/sound.cpp", "#include <vector>")
         run = run_check(self.src)
         self.assertEqual(run.returncode, 0, run.stderr)
+
+    def test_a_backend_includes_only_what_its_folder_may_use(self):
+        # The page's host reaching into the game's state, a host into
+        # another's headers, the PC into a host's or the game's: each fails.
+        cases = [
+            ("web/host.cpp", '#include "state/save_file.h"', 'backends/web includes the game\'s "state/save_file.h"'),
+            ("web/data_folder.cpp", '#include "state/game_state.h"', '"state/game_state.h"'),
+            ("sdl/events.cpp", '#include "records/score_exchange.h"', "backends/sdl includes the game's"),
+            ("sdl/events.cpp", '#include "virtual_pc.h"', "of backends/headless, which it may not use"),
+            ("pc/retrace.cpp", '#include "host_files.h"', "backends/pc includes \"host_files.h\" of backends/posix"),
+            ("pc/retrace.cpp", '#include "shell/startup.h"', "backends/pc includes the game's"),
+            ("posix/posix_files.cpp", '#include "platform/pc.h"', "backends/posix includes the game's"),
+            ("headless/script.cpp", '#include "flat/../state/save_file.h"', "no game header"),
+        ]
+        for name, line, named in cases:
+            with self.subTest(name=name, line=line):
+                shutil.rmtree(self.backends)
+                shutil.copytree(BACKENDS, self.backends)
+                self.plant(name, line, self.backends)
+                run = run_check(self.src)
+                self.assertEqual(run.returncode, 1, run.stderr)
+                self.assertIn(named, run.stderr)
+                self.assertEqual(run.stderr.count("check_layers:"), 1, run.stderr)
+
+    def test_what_a_host_may_use_passes(self):
+        self.plant("sdl/events.cpp", '#include "shell/startup.h"', self.backends)
+        self.plant("sdl/events.cpp", '#include "platform/files.h"', self.backends)
+        self.plant("headless/script.cpp", '#include "host_files.h"', self.backends)
+        self.plant("web/data_folder.cpp", '#include "records/score_exchange.h"', self.backends)
+        run = run_check(self.src)
+        self.assertEqual(run.returncode, 0, run.stderr)
+
+    def test_two_files_of_one_name_fail(self):
+        cases = [
+            ("web/pointer.h", "backends/web/pointer.h: shares its name with backends/pc/pointer.h"),
+            ("pc/png.h", "backends/pc/png.h: named like the system's <png.h>"),
+        ]
+        if not os.path.isfile("/usr/include/png.h"):
+            cases.pop()  # no libpng headers on this machine
+        for name, named in cases:
+            with self.subTest(name=name):
+                path = os.path.join(self.backends, name)
+                open(path, "w").close()
+                run = run_check(self.src)
+                os.remove(path)
+                self.assertEqual(run.returncode, 1, run.stderr)
+                self.assertIn(named, run.stderr)
 
 
 if __name__ == "__main__":

@@ -135,16 +135,17 @@ view_x=$(((WIDTH - view_w) / 2))
 view_y=$(((HEIGHT - view_h) / 2))
 menu=no
 for _ in $(seq 60); do
-  sleep 0.5
-  import -silent -window "$window" "$work/shot-full.png" 2>/dev/null || continue
-  convert "$work/shot-full.png" -crop "${view_w}x${view_h}+${view_x}+${view_y}" +repage \
-    -filter point -resize 320x200! "$work/shot.png"
-  # Nearly every pixel as in the picture: the pointer may cover a few.
-  differ=$(compare -metric AE -fuzz 10% "$work/shot.png" "$work/menu.png" null: 2>&1 || true)
-  if [ "${differ%%.*}" -lt 400 ] 2>/dev/null; then
-    menu=yes
-    break
+  if import -silent -window "$window" "$work/shot-full.png" 2>/dev/null; then
+    convert "$work/shot-full.png" -crop "${view_w}x${view_h}+${view_x}+${view_y}" +repage \
+      -filter point -resize 320x200! "$work/shot.png"
+    # Nearly every pixel as in the picture: the pointer may cover a few.
+    differ=$(compare -metric AE -fuzz 10% "$work/shot.png" "$work/menu.png" null: 2>&1 || true)
+    if [ "${differ%%.*}" -lt 400 ] 2>/dev/null; then
+      menu=yes
+      break
+    fi
   fi
+  sleep 0.5
 done
 cp "$work/shot-full.png" "$build/package-test-menu.png"
 [ "$menu" = yes ] || fail "the first menu did not come ($differ pixels differ; the last shot is $build/package-test-menu.png)"
@@ -152,11 +153,12 @@ cp "$work/shot-full.png" "$build/package-test-menu.png"
 # The quit picture: mouse units x 544-640, y 185-200, as a pixel of the view.
 click_x=$((view_x + (296 * view_w + view_w / 2) / 320))
 click_y=$((view_y + (192 * view_h + view_h / 2) / 200))
-xdotool mousemove --window "$window" "$click_x" "$click_y"
-sleep 0.3
-xdotool click 1
+# The press carries the position, so the move needs no time of its own. A
+# click made while the menu still fades in is lost, as on the PC: it is made
+# again every two seconds while the game runs.
 status=
-for _ in $(seq 50); do
+for i in $(seq 50); do
+  if ((i % 10 == 1)); then xdotool mousemove --window "$window" "$click_x" "$click_y" click 1 || true; fi
   if ! kill -0 "$game_pid" 2>/dev/null; then
     wait "$game_pid" && status=0 || status=$?
     break

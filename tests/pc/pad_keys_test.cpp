@@ -30,6 +30,15 @@ TEST(PadKeys, AHostThatComesLateGetsOneWordNotTheMissedOnes) {
     EXPECT_EQ(pad_repeat(p, 2000 * ms), left);
     EXPECT_EQ(pad_repeat(p, 2000 * ms), 0);
     EXPECT_EQ(pad_next_due(p), 2120 * ms);
+
+    // Late by less than two beats: still one word, and the beat starts
+    // afresh from the look.
+    pad_keys q;
+    pad_press(q, pad_right, true, 0);
+    EXPECT_EQ(pad_repeat(q, 600 * ms), right);
+    EXPECT_EQ(pad_repeat(q, 600 * ms), 0);
+    EXPECT_EQ(pad_repeat(q, 660 * ms), 0);
+    EXPECT_EQ(pad_next_due(q), 720 * ms);
 }
 
 TEST(PadKeys, ButtonsTypeTheirKeyOnceWhenTheyGoDown) {
@@ -59,7 +68,8 @@ TEST(PadKeys, TheStickTypesPastHalfWayAndHoldsItsDirectionNearTheEdges) {
         {20000, 0, right},     // half way out
         {14000, 3000, 0},      // back a little: still right, nothing new
         {20000, -18000, 0},    // towards a diagonal: right is kept
-        {17000, -26000, up},   // clearly up now
+        {20000, -26000, 0},    // past it, but less than 4:3: still right
+        {19000, -26000, up},   // clearly up now
         {-5000, -12000, 0},    // still up, inside the push but outside the release zone
         {0, -9000, 0},         // released
         {-9000, 0, 0},         // inside: nothing
@@ -93,6 +103,15 @@ TEST(PadKeys, TheLastDirectionPushedRepeatsAndOnlyItsReleaseStopsIt) {
     EXPECT_EQ(pad_repeat(p, 1030 * ms), right);
     EXPECT_EQ(pad_press(p, pad_right, false, 1040 * ms), 0);
     EXPECT_EQ(pad_next_due(p), -1);  // up is no longer held either
+
+    // The stick and the D-pad on one direction: the stick's release leaves
+    // the D-pad's repeat of it.
+    pad_keys q;
+    EXPECT_EQ(pad_stick_moved(q, 30000, 0, 0), right);
+    EXPECT_EQ(pad_press(q, pad_right, true, 100 * ms), right);
+    EXPECT_EQ(pad_stick_moved(q, 0, 0, 200 * ms), 0);
+    EXPECT_EQ(pad_next_due(q), 500 * ms);
+    EXPECT_EQ(pad_repeat(q, 500 * ms), right);
 }
 
 TEST(PadKeys, APadThatIsGoneLeavesNothingHeldOrRepeating) {

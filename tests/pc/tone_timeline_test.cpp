@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "host.h"
-#include "pc.h"
+#include "host_hooks.h"
+#include "pc_model.h"
 #include "platform/pc.h"
 
 namespace {
@@ -21,6 +21,7 @@ struct late_host {
     bool key_at_next_poll = false;  // a key comes in with the next poll
     uint64_t slept_serial = 0;      // what the last sleep was told
     int sleeps = 0;
+    bool slept_a_pass = false;  // whether the PC called the last sleep's loop a pass the clock may skip
 } host;
 
 }  // namespace
@@ -37,6 +38,9 @@ void host_wait_until(int64_t us) {
 void host_sleep_until(int64_t, uint64_t serial) {
     host.slept_serial = serial;
     ++host.sleeps;
+    int polls = 0;
+    int64_t until = 0;
+    host.slept_a_pass = pc_idle_pass(host.now, &polls, &until);
 }
 void host_present(const uint8_t *, const uint8_t *, uint8_t, bool) {}
 void host_tone(int64_t at_us, int hz) { host.tones.push_back({at_us, hz}); }
@@ -124,17 +128,22 @@ TEST(ToneTimeline, ASweepOnABusyMachineKeepsItsLengthAndItsOrder) {
 
 // A key the host takes in at the start of a look at the clock, in a loop
 // that may sleep: the sleep is told of input the game has not seen, so the
-// host wakes at once instead of at the clock's next second.
+// host wakes at once instead of at the clock's next second; nor is the loop
+// a pass that a virtual clock may skip on by, since the look at the keys
+// will answer otherwise.
 TEST(IdleSleep, InputThatCameWithALookAtTheClockWakesTheSleep) {
     pc_start(pc_config{});
     host = late_host{1000000, 0, {}};
     for (int i = 0; i < 4; ++i) key_ready(), clock_seconds();
+    key_ready();  // the loop goes on as it was
     ASSERT_GT(host.sleeps, 0);
+    EXPECT_TRUE(host.slept_a_pass);
     host.key_at_next_poll = true;
     int before = host.sleeps;
     clock_seconds();
     ASSERT_EQ(host.sleeps, before + 1);
     EXPECT_NE(host.slept_serial, pc_input_serial());
+    EXPECT_FALSE(host.slept_a_pass);
     EXPECT_EQ(key_ready(), 1);
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -42,12 +43,14 @@ int16_t cell_code(int c) {
 // What a code toggles: pressed at the middle of a board of 3, where every
 // pattern of uniform_patterns lies whole on the board. Codes alike here
 // are alike everywhere, since they name offsets from the pressed cell.
-std::vector<uint8_t> toggled_by(int16_t code) {
+using lit_cells = std::array<uint8_t, sizeof cube_state.lit>;
+lit_cells toggled_by(int16_t code) {
     cube_board kept_board = cube_state;
     cube_state.size = 3;
     cube_reset(code);
     cube_press(1, 1, 1);
-    std::vector<uint8_t> lit(&cube_state.lit[0][0][0], &cube_state.lit[0][0][0] + 216);
+    lit_cells lit;
+    std::memcpy(lit.data(), cube_state.lit, lit.size());
     cube_state = kept_board;
     return lit;
 }
@@ -135,16 +138,17 @@ TEST(cube_kinds, layers_differ_in_what_they_toggle) {
     const stage_case cases[] = {{0, 2}, {6, 2}, {10, 2}, {20, 2}, {0, 1}, {5, 1}, {12, 1}, {0, 0}, {10, 0}};
     for (const stage_case &c : cases) {
         SCOPED_TRACE(testing::Message() << "level " << c.level << " difficulty " << c.difficulty);
-        std::set<std::vector<uint8_t>> uniform_kinds, layer_kinds;
+        std::set<lit_cells> uniform_kinds, layer_kinds;
         std::set<int16_t> sizes;
         for (uint16_t seed = 1; seed <= 1500; ++seed) {
             set_up(12, c.level, c.difficulty, seed);
             uniform_kinds.insert(toggled_by(cube_state.pattern[0][0][0]));
             set_up(13, c.level, c.difficulty, seed);
             sizes.insert(cube_state.size);
-            std::vector<uint8_t> below;
+            lit_cells below;
+            below.fill(2);  // no layer toggles like this: there is none below the first
             for (int j = 0; j < cube_state.size; ++j) {
-                std::vector<uint8_t> layer = toggled_by(cube_state.pattern[0][j][0]);
+                lit_cells layer = toggled_by(cube_state.pattern[0][j][0]);
                 ASSERT_NE(layer, below) << "seed " << seed << " layer " << j << " toggles like the one below";
                 layer_kinds.insert(layer);
                 below = layer;

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "cube/cube_play.h"
 #include "cube/drawing.h"
 #include "cube/model.h"
-#include "cube/play.h"
 #include "cube_test_support.h"
 #include "display/buffers.h"
 #include "input/mouse.h"

@@ -13,7 +13,7 @@
 #include "display/buffers.h"
 #include "state/game_state.h"
 #include "support/bytes.h"
-#include "support/files.h"
+#include "support/test_files.h"
 #include "virtual_pc.h"
 
 // The lit sprite: colours 16-115 with its top-left 8 x 8 corner and a 5 x 5

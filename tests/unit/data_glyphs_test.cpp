@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
 
 #include "data_test_support.h"
 #include "display/lettering.h"
@@ -58,11 +59,11 @@ TEST(DataGlyphs, NothingLiesOutsideTheCells) {
 
 TEST(DataGlyphs, GlyphsAreDistinctAndLettersSitOnOneBaseLine) {
     auto sheet = load_data_picture("misc.lbm");
-    std::set<std::vector<uint8_t>> seen;
+    std::set<std::string> seen;
     for (const cell &c : glyph_cells()) {
-        std::vector<uint8_t> px;
+        std::string px;
         for (int y = 0; y < c.h; y++)
-            for (int x = 0; x < c.w; x++) px.push_back(sheet.at(c.x + x, c.y + y) != 0);
+            for (int x = 0; x < c.w; x++) px += sheet.at(c.x + x, c.y + y) ? '#' : '.';
         EXPECT_TRUE(seen.insert(px).second) << c.what << " looks like another glyph";
     }
     // Rows of names stand 12 apart on the score screen: the letters keep

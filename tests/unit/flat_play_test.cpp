@@ -6,8 +6,8 @@
 #include "display/buffers.h"
 #include "flat/board.h"
 #include "flat/board_colours.h"
+#include "flat/flat_play.h"
 #include "flat/generators.h"
-#include "flat/play.h"
 #include "input/mouse.h"
 #include "platform/pc.h"
 #include "state/countdown.h"
@@ -44,8 +44,10 @@ TEST(flat_scramble, press_counts_by_difficulty) {
     difficulty = 2;
 }
 
-// Each press is a column draw then a row draw; a hole uses up its press.
+// Each press is a column draw then a row draw; a hole uses up its press and
+// presses nothing, though shape 0 would reach the cell left of it.
 TEST(flat_scramble, random_presses_follow_the_draws) {
+    set_shape(0, {{-1, 0}});
     set_shape(1, {{0, 0}, {1, 0}});
     make_board(3, 3, 1);
     flat_board.shape[1][1] = hole;
@@ -55,7 +57,7 @@ TEST(flat_scramble, random_presses_follow_the_draws) {
         for (int r = 0; r < 3; ++r) want[c][r] = flat_board.lit[c][r];
     draw_sequence d(777);
     int holes_hit = 0;
-    for (int k = 0; k < 40; ++k) {
+    for (int k = 0; k < 37; ++k) {
         int c = d.below(3), r = d.below(3);
         if (c == 1 && r == 1) {
             ++holes_hit;
@@ -64,9 +66,9 @@ TEST(flat_scramble, random_presses_follow_the_draws) {
         want[c][r] ^= 1;
         if (c + 1 < 3 && !(c + 1 == 1 && r == 1)) want[c + 1][r] ^= 1;
     }
-    ASSERT_GT(holes_hit, 0);
+    ASSERT_EQ(holes_hit % 2, 1);  // an even count would undo a press of shape 0
     seed_random(777);
-    random_presses(40);
+    random_presses(37);
     EXPECT_EQ(random_state(), d.state);
     for (int c = 0; c < 3; ++c)
         for (int r = 0; r < 3; ++r) EXPECT_EQ(flat_board.lit[c][r], want[c][r]) << c << "," << r;
@@ -119,10 +121,11 @@ TEST_F(flat_pointer, maps_mouse_units_to_cells) {
         EXPECT_EQ(pressed(), std::make_pair(k.col, k.row)) << k.x << "," << k.y;
     }
     // A click on a hole presses nothing, whatever the table holds for the
-    // hole's id: here an offset to the cell to its right.
+    // hole's id or for shape 0: here offsets to the cells beside it.
     make_board(5, 4, 1, 10, 10, 10);
     flat_board.shape[1][2] = hole;
     set_shape(hole, {{1, 0}});
+    set_shape(0, {{-1, 0}});
     press_at_pointer(58, 35);
     EXPECT_EQ(pressed(), std::make_pair(-1, -1));
 }

@@ -15,7 +15,7 @@
 #include "cube/setup.h"
 #include "flat/board.h"
 #include "flat/board_drawing.h"
-#include "flat/play.h"
+#include "flat/flat_play.h"
 #include "flat/press.h"
 #include "flat/shapes.h"
 #include "input/mouse.h"

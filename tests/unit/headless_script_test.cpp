@@ -59,6 +59,18 @@ TEST(HeadlessScript, MistakesNameTheirLine) {
     EXPECT_EQ(error_of("at 5.1234 up left\n"), "line 1: expected \"at MS\"");
     EXPECT_EQ(error_of("at 5. up left\n"), "line 1: expected \"at MS\"");
     EXPECT_EQ(error_of("at 1 text " + std::string(5000, 'a') + "\n"), "line 1: line too long");
+    // An empty text of a CRLF line types no Enter.
+    EXPECT_EQ(error_of("at 1 text \r\n"), "line 1: expected a text");
+}
+
+// A position past the driver's 16 bits is its edge, however far past.
+TEST(HeadlessScript, FarPositionsStopAtTheEdge) {
+    auto events = parse("at 1 move 4294967935 -80000000\nat 2 click -70000 2147483648\n");
+    ASSERT_EQ(events.size(), 4u);
+    EXPECT_EQ(events[0].a, 32767);
+    EXPECT_EQ(events[0].b, -32768);
+    EXPECT_EQ(events[1].a, -32768);
+    EXPECT_EQ(events[1].b, 32767);
 }
 
 TEST(HeadlessScript, RecordedTimesKeepTheirMicroseconds) {

@@ -7,18 +7,18 @@
 #include <utility>
 #include <vector>
 
+#include "cube/cube_play.h"
 #include "cube/drawing.h"
 #include "cube/model.h"
-#include "cube/play.h"
 #include "cube_test_support.h"
 #include "display/buffers.h"
 #include "flat/board.h"
-#include "flat/play.h"
+#include "flat/flat_play.h"
 #include "flat_test_support.h"
 #include "input/keyboard.h"
 #include "input/mouse.h"
 #include "input/pointer_keys.h"
-#include "pc.h"
+#include "pc_model.h"
 #include "shell/menus_test_seam.h"
 #include "state/countdown.h"
 #include "state/game_state.h"

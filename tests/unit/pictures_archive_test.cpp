@@ -7,7 +7,7 @@
 
 #include "pictures/archive.h"
 #include "support/bytes.h"
-#include "support/files.h"
+#include "support/test_files.h"
 
 namespace {
 

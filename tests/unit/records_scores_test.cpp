@@ -13,7 +13,7 @@
 #include "platform/pc.h"
 #include "records/scores.h"
 #include "state/game_state.h"
-#include "support/files.h"
+#include "support/test_files.h"
 #include "virtual_pc.h"
 
 namespace {

@@ -15,7 +15,7 @@
 
 #include "state/game_state.h"
 #include "state/save_file.h"
-#include "support/files.h"
+#include "support/test_files.h"
 
 namespace fs = std::filesystem;
 

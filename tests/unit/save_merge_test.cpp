@@ -3,11 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "state/game_state.h"
 #include "state/save_file.h"
-#include "support/files.h"
+#include "support/test_files.h"
 
 namespace {
 
@@ -67,4 +68,39 @@ TEST_F(SaveMerge, TheOldestWaitingScoresGiveWay) {
     EXPECT_EQ(value_at(merged, group), 300);
     EXPECT_EQ(value_at(merged, group + 1), 299);
     EXPECT_EQ(value_at(merged, group + 2), 298);
+}
+
+// A save that fails keeps what it was to bring: the next save that works
+// brings it into the file as it stands then, beside another game's scores.
+TEST_F(SaveMerge, WhatAFailedSaveWasToBringWaitsForTheNext) {
+    const int group = 3 * 9 + 2 * 3;
+    ASSERT_EQ(write_save_file_to(path.c_str()), save_written);
+    insert_score(group, 0, "me", 7, score_table);
+    note_recorded_score(group, "me", 7);
+    sounds_on = 1;
+
+    // A folder stands where the file was: the save cannot replace it.
+    std::filesystem::remove(path);
+    std::filesystem::create_directory(path);
+    EXPECT_EQ(write_save_file_to(path.c_str()), save_failed);
+
+    // Another game's file in its place again, with a score of its own.
+    std::filesystem::remove(path);
+    std::string others(save_file_size, '\0');
+    score_entry kept[score_entries];
+    std::memcpy(kept, score_table, sizeof kept);
+    int16_t own_sounds = sounds_on;
+    reset_records();
+    insert_score(0, 0, "eve", 3, score_table);
+    encode_save_file(reinterpret_cast<uint8_t *>(others.data()));
+    std::memcpy(score_table, kept, sizeof kept);
+    sounds_on = own_sounds;
+    spit(path, others);
+
+    ASSERT_EQ(write_save_file_to(path.c_str()), save_written);
+    std::string file = slurp(path);
+    EXPECT_EQ(value_at(file, group), 7) << "this game's score";
+    EXPECT_STREQ(file.c_str() + 16 * group, "me");
+    EXPECT_EQ(value_at(file, 0), 3) << "the other game's score";
+    EXPECT_EQ(file[2160], 1) << "this game's sounds";
 }

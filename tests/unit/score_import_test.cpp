@@ -5,9 +5,10 @@
 #include <cstring>
 #include <string>
 
+#include "records/score_exchange.h"
 #include "state/game_state.h"
 #include "state/save_file.h"
-#include "support/files.h"
+#include "support/test_files.h"
 
 namespace {
 
@@ -116,6 +117,14 @@ TEST_F(ScoreImport, AFreshTableBringsNothingEvenOverLowScores) {
     EXPECT_EQ(group_text(score_table, group), "alpha -5, beta -6, gamma -7");
 }
 
+// A fresh entry is the name and the value 0 together: a player who typed
+// "no one" keeps the score played.
+TEST_F(ScoreImport, APlayerNamedNoOneIsAScoreLikeAnyOther) {
+    play_with(group, {{"alpha", 2}});
+    EXPECT_EQ(take(save_with(group, {{"no one", 8}})), 1);
+    EXPECT_EQ(group_text(score_table, group), "no one 8, alpha 2, no one 0");
+}
+
 // Taken scores are recorded scores: the next save puts them into the file as
 // it stands then, beside another game's newer scores.
 TEST_F(ScoreImport, TheNextSaveKeepsThemBesideAnotherGamesScores) {
@@ -130,4 +139,22 @@ TEST_F(ScoreImport, TheNextSaveKeepsThemBesideAnotherGamesScores) {
     std::memcpy(table, score_table, sizeof table);
     EXPECT_EQ(group_text(table, group), "cy 7, no one 0, no one 0");
     EXPECT_EQ(group_text(table, 0), "eve 3, no one 0, no one 0");
+}
+
+// What a host's score buttons ask of the game: a file that is not a save, or
+// is not there, changes nothing; the table tells whether it holds a score.
+TEST_F(ScoreImport, AFileThatIsNoSaveIsRefusedWholeAndTheTableSaysWhatItHolds) {
+    play_with(0, {});
+    EXPECT_FALSE(holds_a_score());
+    std::string path = test_folder() + "/brought.dat";
+    spit(path, save_with(group, {{"cy", 7}}).substr(0, save_file_size - 1));
+    bool saved = false;
+    EXPECT_EQ(take_score_file(path.c_str(), &saved), -1);
+    EXPECT_EQ(take_score_file((test_folder() + "/none.dat").c_str(), &saved), -1);
+    EXPECT_FALSE(holds_a_score());
+    play_with(group, {{"ann", 9}});
+    EXPECT_TRUE(holds_a_score());
+    uint8_t out[score_file_size];
+    give_score_file((test_folder() + "/none.dat").c_str(), out);
+    EXPECT_EQ(std::string(reinterpret_cast<const char *>(out), score_file_size), save_with(group, {{"ann", 9}}));
 }

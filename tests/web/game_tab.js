@@ -71,15 +71,7 @@ async function gameTab(context, url) {
     picture: (name, timeoutMs = 5000, share = 0.9) =>
       self.waitFor(name, async () => (await self.match(name)) >= share, timeoutMs),
     // The frame unchanged for a while: the game waits for the player.
-    async settled() {
-      let last = await self.crop(0, 0, 320, 200);
-      for (let still = 0; still < 3;) {
-        await page.waitForTimeout(120);
-        const now = await self.crop(0, 0, 320, 200);
-        still = now === last ? still + 1 : 0;
-        last = now;
-      }
-    },
+    settled: () => harness.settled(page, () => self.crop(0, 0, 320, 200)),
     async click([x, y]) {
       const r = await page.evaluate(() => {
         const b = document.getElementById('screen').getBoundingClientRect();
@@ -111,8 +103,10 @@ async function gameTab(context, url) {
       await self.click(at.middle);
       await self.waitFor('board', async () => (await self.match('high.lbm')) < 0.8);
       await self.settled();
+      const board = await self.crop(0, 0, 320, 200);
       await page.evaluate(() => window.__frame.jump(70000));
-      await page.waitForTimeout(2500);  // the time-out, the falling tones, the pause
+      // The counter at 0: the board has timed out, and clicks go to what follows.
+      await self.waitFor('the time-out', async () => (await self.crop(0, 0, 320, 200)) !== board);
       // A click made while the game is still in one of its own waits is
       // lost, as on the PC: click again until the next picture is there.
       // Two clicks pass the board and the time-up picture; name entry

@@ -110,4 +110,18 @@ function finish(main) {
     });
 }
 
-module.exports = { test, check, finish, afterFailure, waitFor, fixCalendar, decodePng };
+// Looks at the picture every 120 ms until three looks in a row find it
+// unchanged: the game waits for the player. look() answers the picture in
+// any form that compares with ===; the last answer is returned.
+async function settled(page, look) {
+  let last = await look();
+  for (let still = 0; still < 3;) {
+    await page.waitForTimeout(120);
+    const now = await look();
+    still = now === last ? still + 1 : 0;
+    last = now;
+  }
+  return last;
+}
+
+module.exports = { test, check, finish, afterFailure, waitFor, settled, fixCalendar, decodePng };

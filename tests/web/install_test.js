@@ -11,7 +11,8 @@ const zlib = require('zlib');
 const crypto = require('crypto');
 const { start } = require('./serve');
 const { launchChromium } = require('./browser');
-const { test, check, finish, waitFor } = require('./harness');
+const harness = require('./harness');
+const { test, check, finish, waitFor } = harness;
 const { readArchive } = require('./archive');
 
 const buildDir = path.resolve(process.argv[2]);
@@ -95,6 +96,9 @@ async function frameMatches(page, name) {
 const toPicture = (page, name, timeoutMs = 25000, threshold = 0.98) =>
   waitFor(page, name, async () => (await frameMatches(page, name)) > threshold, timeoutMs);
 
+// The picture unchanged for a while: the game waits for the player.
+const settled = (page) => harness.settled(page, () => page.evaluate(() => pelmorix.frame().pixels.join()));
+
 async function click(page, x, y) {
   const r = await page.evaluate(() => {
     const b = document.getElementById('screen').getBoundingClientRect();
@@ -128,7 +132,7 @@ async function playBoard(page) {
   // matches it only where both are black (dark cells on a black screen).
   const onBoard = async () => (await frameMatches(page, 'high.lbm')) < 0.8;
   for (let tries = 0; tries < 6 && !(await onBoard()); tries++) {
-    await page.waitForTimeout(600);
+    await settled(page);
     await click(page, 320, 100);
     await waitFor(page, 'board', onBoard, 2000).catch(() => {});
   }
@@ -138,7 +142,7 @@ async function playBoard(page) {
     throw new Error(`${error.message} (the table matches ${(await frameMatches(page, 'high.lbm')).toFixed(2)}, ` +
       `mouse ${state.mouse}, pointer ${state.pointer})`);
   });
-  await page.waitForTimeout(600);
+  await settled(page);
   const before = await page.evaluate(() => pelmorix.frame().pixels.join());
   await click(page, 320, 100);
   await waitFor(page, 'press', async () => (await page.evaluate(() => pelmorix.frame().pixels.join())) !== before, 3000);
@@ -147,8 +151,10 @@ async function playBoard(page) {
   // where Q is typed again (a key typed before a board starts is dropped).
   await page.keyboard.press('q');
   await toPicture(page, 'choose.lbm', 5000).catch(async () => {
+    const lit = await page.evaluate(() => pelmorix.frame().pixels.join());
     await click(page, 320, 100);
-    await page.waitForTimeout(1500);
+    await waitFor(page, 'the next board', async () => (await page.evaluate(() => pelmorix.frame().pixels.join())) !== lit, 5000);
+    await settled(page);
     await page.keyboard.press('q');
     await toPicture(page, 'choose.lbm', 10000);
   });

@@ -221,16 +221,7 @@ async function main() {
   const waitForPicture = (name, threshold = 0.98, timeoutMs = 5000) =>
     waitFor(name, async () => (await match(name)) >= threshold, timeoutMs);
   // The canvas unchanged for a while: the game is waiting for the player.
-  async function settled() {
-    let last = await frameCrop();
-    for (let still = 0; still < 3;) {
-      await page.waitForTimeout(120);
-      const now = await frameCrop();
-      still = now === last ? still + 1 : 0;
-      last = now;
-    }
-    return last;
-  }
+  const settled = () => harness.settled(page, frameCrop);
 
   async function client(x, y) {
     const r = await page.evaluate(() => {
@@ -611,7 +602,7 @@ async function main() {
     const sounds = await valueCrop('sounds');
     // A silence lets the device go; the browser now starts it again only
     // from an input.
-    await page.waitForTimeout(1600);
+    await waitFor('the audio device let go', async () => (await inspect()).audio !== 'running', 5000);
     await page.evaluate(() => { window.__strictAudio = true; });
     // The tab hidden: the browser stops its audio (an iPhone does); then shown.
     const shown = (visible) => page.evaluate(async (v) => {
@@ -657,13 +648,14 @@ async function main() {
         check(r.touch === 'none', 'the picture lets the browser take its touches: ' + r.touch);
         const tap = ([x, y]) => tab.touchscreen.tap(r.left + (x + 0.5) * r.width / 640, r.top + (y + 0.5) * r.height / 200);
         const tabCrop = ([x, y]) => tab.evaluate(([a, b]) => window.__test.crop(a, b, 80, 16), [x, y]);
+        const tabSettled = () => harness.settled(tab, () => tab.evaluate(() => window.__test.crop(0, 0, 320, 200)));
         await tap(at.options);
         await harness.waitFor(tab, 'options', () => tab.evaluate(() => window.__test.match('option.lbm') > 0.85), 5000);
-        await tab.waitForTimeout(500);
+        await tabSettled();
         const before = await tabCrop(value.difficulty);
         await tap(at.difficulty);
         await harness.waitFor(tab, 'a new difficulty', async () => (await tabCrop(value.difficulty)) !== before, 3000);
-        await tab.waitForTimeout(500);
+        await tabSettled();
         await tap(at.done);
         await harness.waitFor(tab, 'first menu again', () => tab.evaluate(() => window.__test.match('choose.lbm') > 0.98), 5000);
         check(!tabErrors.length, tabErrors.join('; '));

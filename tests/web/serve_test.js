@@ -21,6 +21,7 @@ function makeFolders() {
   fs.mkdirSync(path.join(top, 'site-other'));
   fs.writeFileSync(path.join(top, 'site-other', 'secret.txt'), 'secret');
   fs.writeFileSync(path.join(top, 'secret.txt'), 'secret');
+  fs.writeFileSync(path.join(top, 'index.html'), 'the secret parent page');
   return { top, root };
 }
 
@@ -66,6 +67,8 @@ test('what is outside the folder or badly named is refused, and the server goes 
     ['/%ff', 400, 'not UTF-8'],
     ['/..%2fsite-other/secret.txt', 403, 'a sibling whose name begins like the root'],
     ['/..%2f..%2fsecret.txt', 403, 'two levels up'],
+    ['/..%2f/', 403, 'the parent folder itself, for its index.html'],
+    ['/..%2f', 403, 'the parent folder itself'],
     ['/%2e%2e/secret.txt', 404, 'up, encoded: the address itself stays at the root'],
   ];
   try {

@@ -7,7 +7,7 @@
 
 #include "art.h"
 #include "fail.h"
-#include "png.h"
+#include "png_writer.h"
 
 namespace {
 

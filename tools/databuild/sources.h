@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "fonts.h"
-#include "shapes.h"
+#include "shape_table.h"
 
 struct art_sources {
     game_glyphs glyphs;

@@ -21,7 +21,7 @@ vec operator*(vec a, double s) { return {a.x * s, a.y * s, a.z * s}; }
 double dot(vec a, vec b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 double length(vec a) { return std::sqrt(dot(a, a)); }
 vec normalise(vec a) { return a * (1.0 / length(a)); }
-vec abs(vec a) { return {std::fabs(a.x), std::fabs(a.y), std::fabs(a.z)}; }
+vec absolute(vec a) { return {std::fabs(a.x), std::fabs(a.y), std::fabs(a.z)}; }
 vec max0(vec a) { return {std::max(a.x, 0.0), std::max(a.y, 0.0), std::max(a.z, 0.0)}; }
 
 // The viewer stands where the game's piles are seen from: k runs to the
@@ -35,7 +35,7 @@ const vec back = {std::sin(azimuth) * std::cos(elevation), std::sin(elevation),
 const vec light = normalise(right * -0.55 + up * 0.75 + back * 0.65);
 
 double rounded_box(vec p, vec half, double r) {
-    vec q = abs(p) - (half - vec{r, r, r});
+    vec q = absolute(p) - (half - vec{r, r, r});
     return length(max0(q)) + std::min(std::max(q.x, std::max(q.y, q.z)), 0.0) - r;
 }
 double sphere(vec p, double r) { return length(p) - r; }

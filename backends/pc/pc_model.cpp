@@ -1,6 +1,6 @@
 // The PC: every service of platform/pc.h, on top of the host's time,
-// sleep, pixels and sound (host.h).
-#include "pc.h"
+// sleep, pixels and sound (host_hooks.h).
+#include "pc_model.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -12,7 +12,7 @@
 #include <cstring>
 #include <mutex>
 
-#include "host.h"
+#include "host_hooks.h"
 #include "idle_gate.h"
 #include "idle_pass.h"
 #include "key_ring.h"

@@ -1,6 +1,6 @@
 // What a host gives the PC: time, sleep, pixels, sound and the end. Each host
 // (backends/headless, backends/sdl, backends/web) defines these; the PC
-// (pc.cpp) calls them and nothing else of the host.
+// (pc_model.cpp) calls them and nothing else of the host.
 #pragma once
 
 #include <cstdint>

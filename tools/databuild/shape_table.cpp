@@ -1,4 +1,4 @@
-#include "shapes.h"
+#include "shape_table.h"
 
 #include <fstream>
 #include <string>

@@ -7,7 +7,7 @@
 
 #include "art.h"
 #include "fail.h"
-#include "menus.h"
+#include "menu_pictures.h"
 #include "pictures/catalogue.h"
 #include "units.h"
 

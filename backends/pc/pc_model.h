@@ -1,7 +1,7 @@
 // The PC the game runs on, the same for every host: colour table, retrace,
 // mouse driver, keyboard buffer, speaker, calendar clock, and the idle gate
 // that lets a busy-polling game sleep. It implements platform/pc.h for
-// the game; a host starts it, feeds it input and supplies host.h.
+// the game; a host starts it, feeds it input and supplies host_hooks.h.
 #pragma once
 
 #include <cstdint>

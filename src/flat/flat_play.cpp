@@ -1,4 +1,4 @@
-#include "flat/play.h"
+#include "flat/flat_play.h"
 
 #include "display/lettering.h"
 #include "ending/shut_down.h"

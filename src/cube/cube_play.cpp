@@ -1,4 +1,4 @@
-#include "cube/play.h"
+#include "cube/cube_play.h"
 
 #include "cube/drawing.h"
 #include "cube/model.h"

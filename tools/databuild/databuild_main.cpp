@@ -16,7 +16,7 @@
 #include "icons.h"
 #include "iff.h"
 #include "mockups.h"
-#include "png.h"
+#include "png_writer.h"
 #include "sources.h"
 #include "units.h"
 

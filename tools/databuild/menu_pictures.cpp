@@ -3,7 +3,7 @@
 #include <string>
 
 #include "art.h"
-#include "menus.h"
+#include "menu_pictures.h"
 
 namespace {
 
@@ -15,12 +15,10 @@ const region choose_regions[7] = {{24, 13, 246, 82},    {350, 10, 522, 82}, {230
                                   {544, 185, 640, 200}, {0, 0, 68, 12},     {0, 186, 110, 200}};
 const region family_regions[5] = {
     {104, 8, 184, 60}, {398, 9, 550, 60}, {222, 74, 438, 125}, {58, 135, 250, 187}, {390, 137, 560, 189}};
-const region threed_regions[5] = {
-    {156, 0, 238, 62}, {336, 34, 404, 77}, {250, 74, 366, 118}, {112, 136, 284, 199}, {338, 124, 408, 160}};
 
-rect inside(const region &g) { return region_rect(g.x1, g.y1, g.x2, g.y2); }
+rect inside_of(const region &g) { return region_rect(g.x1, g.y1, g.x2, g.y2); }
 
-void caption(const art_sources &src, picture &pic, const std::string &text, int cx, int y, int colour = 2) {
+void choice_caption(const art_sources &src, picture &pic, const std::string &text, int cx, int y, int colour = 2) {
     draw_caption_centred(src.captions, text, cx, y, colour, shadow_colour, 1, pic);
 }
 
@@ -92,7 +90,7 @@ void draw_kind_preview(int kind, rect r, const art_sources &src, picture &pic) {
         int ramp = kind == 2 ? n : kind == 3 ? n : kind % 5;
         draw_shape_icon(pic, src, k.icons[n], ix + col * (shape_icon_size + 3), iy + row * (shape_icon_size + 3), ramp);
     }
-    caption(src, pic, k.name, r.x + r.w / 2, r.y + r.h - 11);
+    choice_caption(src, pic, k.name, r.x + r.w / 2, r.y + r.h - 11);
 }
 
 }  // namespace
@@ -101,7 +99,7 @@ void make_choose_picture(const art_sources &src, picture &pic) {
     menu_palette(pic);
     draw_sky(pic, 7);
     // The pattern family: a board whose cells carry the x, pressed once.
-    rect pattern = inside(choose_regions[0]);
+    rect pattern = inside_of(choose_regions[0]);
     draw_panel(pic, pattern);
     flat_preview b;
     start_flat_preview(b, 5, 5, 2, 2);
@@ -109,47 +107,48 @@ void make_choose_picture(const art_sources &src, picture &pic) {
     int bx = pattern.x + (pattern.w - 5 * 9) / 2, by = pattern.y + 6;
     draw_flat_preview(pic, b, bx, by, 9);
     draw_pointer(pic, bx + 2 * 9 + 6, by + 2 * 9 + 6);
-    caption(src, pic, "PATTERN", pattern.x + pattern.w / 2, pattern.y + pattern.h - 12);
+    choice_caption(src, pic, "PATTERN", pattern.x + pattern.w / 2, pattern.y + pattern.h - 12);
 
     // The clear family: the classic cross.
-    rect clear = inside(choose_regions[1]);
+    rect clear = inside_of(choose_regions[1]);
     draw_panel(pic, clear);
     start_flat_preview(b, 5, 5, 53, 1);
     press_flat_preview(b, src, 2, 2);
     bx = clear.x + (clear.w - 5 * 10) / 2, by = clear.y + 5;
     draw_flat_preview(pic, b, bx, by, 10);
     draw_pointer(pic, bx + 2 * 10 + 6, by + 2 * 10 + 6);
-    caption(src, pic, "CLEAR", clear.x + clear.w / 2, clear.y + clear.h - 12);
+    choice_caption(src, pic, "CLEAR", clear.x + clear.w / 2, clear.y + clear.h - 12);
 
-    rect threed = inside(choose_regions[2]);
+    rect threed = inside_of(choose_regions[2]);
     draw_panel(pic, threed);
     cube_preview c;
     start_cube_preview(c, 0, 4);
     c.lit[1][1][1] = c.lit[2][1][1] = c.lit[1][2][1] = c.lit[1][1][2] = 0;
     draw_cube_preview(pic, c, {threed.x + 4, threed.y + 3, threed.w - 8, threed.h - 17});
-    caption(src, pic, "THREED", threed.x + threed.w / 2, threed.y + threed.h - 12);
+    choice_caption(src, pic, "THREED", threed.x + threed.w / 2, threed.y + threed.h - 12);
 
     // Region 3 does nothing: a row of lights for the eye only.
-    rect lights = inside(choose_regions[3]);
+    rect lights = inside_of(choose_regions[3]);
     for (int n = 0; n < 6; n++) draw_ball(pic, lights.x + 5 + n * 8, lights.y + 5, 3.2, n % 2 ? 1 : 0);
 
-    rect help = inside(choose_regions[5]), options = inside(choose_regions[6]), quit = inside(choose_regions[4]);
+    rect help = inside_of(choose_regions[5]), options = inside_of(choose_regions[6]),
+         quit = inside_of(choose_regions[4]);
     draw_panel(pic, help);
-    caption(src, pic, "help", help.x + help.w / 2, help.y + 2, gold_colour);
+    choice_caption(src, pic, "help", help.x + help.w / 2, help.y + 2, gold_colour);
     draw_panel(pic, {options.x, options.y, options.w, options.h - 1});
-    caption(src, pic, "options", options.x + options.w / 2, options.y + 3, gold_colour);
+    choice_caption(src, pic, "options", options.x + options.w / 2, options.y + 3, gold_colour);
     draw_panel(pic, {quit.x, quit.y, quit.w - 1, quit.h - 1});
-    caption(src, pic, "quit", quit.x + quit.w / 2, quit.y + 3, gold_colour);
+    choice_caption(src, pic, "quit", quit.x + quit.w / 2, quit.y + 3, gold_colour);
 
     draw_heading(pic, src, "PELMORIX", 268, 118, 2, 0);
-    caption(src, pic, "choose a puzzle", 268, 142, dim_colour);
+    choice_caption(src, pic, "choose a puzzle", 268, 142, dim_colour);
 }
 
 void make_family_picture(int family, const art_sources &src, picture &pic) {
     menu_palette(pic);
     draw_sky(pic, 11 + static_cast<uint32_t>(family));
     for (int k = 0; k < 5; k++) {
-        rect r = inside(family_regions[k]);
+        rect r = inside_of(family_regions[k]);
         draw_panel(pic, r);
         draw_kind_preview(5 * family + k, r, src, pic);
     }
@@ -206,7 +205,7 @@ void make_threed_picture(const art_sources &src, picture &pic) {
             }
         }
         draw_cube_preview(pic, c, places[k].pile);
-        caption(src, pic, places[k].name, places[k].pile.x + places[k].pile.w / 2, places[k].caption_y);
+        choice_caption(src, pic, places[k].name, places[k].pile.x + places[k].pile.w / 2, places[k].caption_y);
     }
     draw_heading(pic, src, "THREED", 270, 20, 2, 0);
     draw_caption_centred(src.captions, "choose a puzzle", 270, 42, dim_colour, shadow_colour, 1, pic);

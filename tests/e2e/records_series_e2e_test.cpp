@@ -18,7 +18,7 @@
 #include "display/lettering.h"
 #include "display/palette.h"
 #include "flat/board.h"
-#include "flat/play.h"
+#include "flat/flat_play.h"
 #include "flat/press.h"
 #include "flat/shapes.h"
 #include "input/mouse.h"
