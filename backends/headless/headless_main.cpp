@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <fstream>
 
-#include "display/contrast.h"
 #include "host_files.h"
 #include "shell/startup.h"
 #include "virtual_pc.h"
@@ -147,7 +146,7 @@ int main(int argc, char **argv) {
         } else if (!std::strcmp(arg, "--contrast")) {
             const char *how = value();
             if (std::strcmp(how, "high") && std::strcmp(how, "normal")) bad_usage("--contrast is normal or high");
-            high_contrast = !std::strcmp(how, "high");
+            choose_contrast(!std::strcmp(how, "high"));
         } else {
             bad_usage(std::string(arg[0] == '-' ? "unknown option " : "unexpected argument ") + arg);
         }

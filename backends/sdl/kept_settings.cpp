@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "desktop.h"
-#include "display/contrast.h"
 #include "present.h"
+#include "shell/startup.h"
 #include "speaker_synth.h"
 
 namespace {
@@ -84,7 +84,7 @@ void start_settings(const std::string &path, const command_line &command) {
     if (command.high_contrast >= 0) kept.effect.high_contrast = command.high_contrast == 1;
     if (command.fullscreen_given) kept.effect.fullscreen = command.fullscreen;
     apply_speaker();
-    high_contrast = kept.effect.high_contrast ? 1 : 0;
+    choose_contrast(kept.effect.high_contrast ? 1 : 0);
 }
 
 const desktop_settings &settings_in_effect() { return kept.effect; }

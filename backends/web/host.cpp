@@ -10,7 +10,6 @@
 #include <cstring>
 
 #include "colour_widening.h"
-#include "display/contrast.h"
 #include "host_hooks.h"
 #include "input/pointer_keys.h"
 #include "pad_keys.h"
@@ -185,7 +184,7 @@ void take_events() {
                 set_speaker_filtered(a != 0);
                 break;
             case request_contrast:
-                high_contrast = static_cast<int16_t>(a != 0);
+                choose_contrast(static_cast<int16_t>(a != 0));
                 break;
         }
     }
@@ -237,7 +236,7 @@ int main() {
     web_settings(&volume, &filtered, &contrast);
     set_speaker_volume(volume);
     set_speaker_filtered(filtered != 0);
-    high_contrast = static_cast<int16_t>(contrast != 0);
+    choose_contrast(static_cast<int16_t>(contrast != 0));
     speaker.clock.anchored = true;
     pc_start(config);
     hand_over_arrow();
