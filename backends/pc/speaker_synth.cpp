@@ -55,8 +55,8 @@ double wave_level(const square_voice &v) {
 int16_t to_sample(double value) { return static_cast<int16_t>(std::clamp(std::lround(value), -32768L, 32767L)); }
 
 // tan x for the small angles of the cut-offs (below 0.4), by its series:
-// the page then carries no trigonometry of the C library.
-double small_tan(double x) {
+// the filter is worked out when the program is compiled.
+constexpr double small_tan(double x) {
     double sine = 0, cosine = 0, sine_term = x, cosine_term = 1;
     for (int n = 0; n < 12; ++n) {
         sine += sine_term;
@@ -68,7 +68,7 @@ double small_tan(double x) {
 }
 
 // Butterworth sections by the bilinear transform, the cut-off pre-warped.
-biquad second_order(double hz, double q, bool high) {
+constexpr biquad second_order(double hz, double q, bool high) {
     const double k = small_tan(pi * hz / audio_rate);
     const double norm = 1 / (1 + k / q + k * k);
     biquad b;
@@ -85,7 +85,7 @@ biquad second_order(double hz, double q, bool high) {
     return b;
 }
 
-biquad first_order_high(double hz) {
+constexpr biquad first_order_high(double hz) {
     const double k = small_tan(pi * hz / audio_rate);
     biquad b;
     b.b0 = 1 / (1 + k);
@@ -105,14 +105,15 @@ double run_section(biquad &b, double x) {
 
 }  // namespace
 
-speaker_filter fresh_speaker_filter() {
-    speaker_filter f;
-    // Third order: a first-order section and a second-order one of Q 1.
-    f.sections[0] = first_order_high(120);
-    f.sections[1] = second_order(120, 1.0, true);
-    f.sections[2] = second_order(4800, 0.70710678118654752440, false);
-    return f;
-}
+namespace {
+
+// Third order: a first-order section and a second-order one of Q 1.
+constexpr speaker_filter small_speaker = {
+    {first_order_high(120), second_order(120, 1.0, true), second_order(4800, 0.70710678118654752440, false)}};
+
+}  // namespace
+
+speaker_filter fresh_speaker_filter() { return small_speaker; }
 
 double run_speaker_filter(speaker_filter &f, double x) {
     for (biquad &b : f.sections) x = run_section(b, x);
