@@ -15,8 +15,8 @@ namespace {
 
 const char usage[] =
     "usage: pelmorix-headless [--script FILE] [--clock SECONDS] [--shots DIR] [--trace FILE]\n"
-    "                         [--limit MS] [--no-mouse] [--record FILE] [--step]\n"
-    "                         [--contrast normal|high] [--version]\n"
+    "                         [--limit MS] [--no-mouse] [--record FILE] [--series CODE]\n"
+    "                         [--step] [--contrast normal|high] [--version]\n"
     "\n"
     "Runs the game in the current directory against a virtual PC.\n"
     "\n"
@@ -40,6 +40,11 @@ const char usage[] =
     "                   (default: the last script event + 60000)\n"
     "  --no-mouse       the mouse driver does not answer\n"
     "  --record FILE    writes the session as the game saw it, as a script\n"
+    "  --series CODE    after the opening screens, plays the series of the code\n"
+    "                   (its score table, then its boards); \"today\" is the day's\n"
+    "                   series, by the calendar clock (UTC). A code is 16 letters,\n"
+    "                   digits, - or _ at most; the trace has a line\n"
+    "                   \"series CODE\" for every series that begins\n"
     "  --step           moves the clock poll by poll while the game waits, too:\n"
     "                   the same run, only slower\n"
     "  --contrast high  the boards' lit cells in colours well clear of the dark\n"
@@ -139,6 +144,14 @@ int main(int argc, char **argv) {
             options.limit_us = number * 1000;
         } else if (!std::strcmp(arg, "--record")) {
             options.record_path = value();
+        } else if (!std::strcmp(arg, "--series")) {
+            const char *code = value();
+            if (!can_ask_for_series(code)) {
+                std::fprintf(stderr,
+                             "pelmorix-headless: \"%s\" is not a series code (one is like c1e-6acf, or today)\n", code);
+                return 2;
+            }
+            options.series = code;
         } else if (!std::strcmp(arg, "--no-mouse")) {
             options.mouse = false;
         } else if (!std::strcmp(arg, "--step")) {

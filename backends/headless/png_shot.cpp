@@ -4,10 +4,12 @@
 #include <cstdio>
 
 #include "colour_widening.h"
+#include "pc_model.h"
 #include "virtual_pc.h"
 
 bool vpc_write_png(const std::string &path, const uint8_t *pixels, const uint8_t *colour_table, uint8_t mask) {
-    FILE *file = std::fopen(path.c_str(), "wb");
+    // Opened as every output is: a pipe nobody reads is refused, not waited on.
+    FILE *file = pc_open_output(path.c_str());
     if (!file) return false;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <deque>
 
 #include "host_hooks.h"
 #include "pc_model.h"
@@ -13,15 +12,12 @@ namespace {
 
 struct virtual_host {
     vpc_options options;
-    vpc_script script;
-    size_t next_entry = 0;
-    std::deque<int64_t> ups_due;  // the left button's up of each click under way
+    script_feed feed;
     int64_t now_us = 0;
     int64_t limit_us = 60000 * 1000;
     std::FILE *trace_file = nullptr;
     bool trace_failed = false;  // a trace that stopped being written: status 1 at the end
     std::vector<std::string> trace;
-    bool extended = false;  // a 0 came: the next code is an extended key's
 };
 
 virtual_host host;
@@ -63,60 +59,19 @@ void close_trace() {
     if (file && std::fclose(file) != 0) give_up_trace();
 }
 
-void apply(const vpc_script_entry &e) {
-    switch (static_cast<vpc_event_type>(e.type)) {
-        case vpc_click:
-            pc_move(e.a, e.b);
-            pc_button(1, true);
-            host.ups_due.push_back(e.at_us + click_us);
-            break;
-        case vpc_move:
-            pc_move(e.a, e.b);
-            break;
-        case vpc_down:
-            pc_button(e.a, true);
-            break;
-        case vpc_up:
-            pc_button(e.a, false);
-            break;
-        case vpc_key:
-            // An extended key may come as two codes, 0 and then its scan code.
-            if (e.a == 0) {
-                host.extended = true;
-            } else {
-                pc_key(static_cast<uint16_t>(host.extended ? e.a << 8 : e.a));
-                host.extended = false;
-            }
-            break;
-        case vpc_shot: {
-            std::string path = host.options.shots_dir + "/" + host.script.shot_names[e.a] + ".png";
-            if (!vpc_write_png(path, screen, pc_colour_table(), pc_pixel_mask()))
-                std::fprintf(stderr, "pelmorix-headless: cannot write %s\n", path.c_str());
-            break;
-        }
-    }
-}
-
-// When the next event is due, or INT64_MAX; a click's up goes before what
-// the lines after the click hold for the same time.
-int64_t next_event_at() {
-    int64_t at = INT64_MAX;
-    if (host.next_entry < host.script.entries.size()) at = host.script.entries[host.next_entry].at_us;
-    if (!host.ups_due.empty()) at = std::min(at, host.ups_due.front());
-    return at;
+void take_shot(int index) {
+    std::string path = host.options.shots_dir + "/" + host.feed.script.shot_names[static_cast<size_t>(index)] + ".png";
+    if (!vpc_write_png(path, screen, pc_colour_table(), pc_pixel_mask()))
+        std::fprintf(stderr, "pelmorix-headless: cannot write %s\n", path.c_str());
 }
 
 // Moves virtual time on, applying every event that falls due on the way.
 void advance(int64_t us) {
     int64_t target = host.now_us + us;
-    for (int64_t at; (at = next_event_at()) <= target;) {
+    for (int64_t at; (at = feed_next_at(host.feed)) <= target;) {
         if (at > host.now_us) host.now_us = at;
-        if (!host.ups_due.empty() && host.ups_due.front() == at) {
-            host.ups_due.pop_front();
-            pc_button(1, false);
-        } else {
-            apply(host.script.entries[host.next_entry++]);
-        }
+        int shot = feed_next(host.feed);
+        if (shot >= 0) take_shot(shot);
     }
     host.now_us = target;
     if (host.now_us > host.limit_us) {
@@ -154,9 +109,9 @@ bool vpc_start_script(const vpc_options &options, vpc_script script) {
     close_trace();
     host = virtual_host{};
     host.options = options;
-    host.script = std::move(script);
+    host.feed.script = std::move(script);
     int64_t last = 0;
-    for (const vpc_script_entry &e : host.script.entries)
+    for (const vpc_script_entry &e : host.feed.script.entries)
         last = std::max(last, e.at_us + (e.type == vpc_click ? click_us : 0));
     host.limit_us = options.limit_us >= 0 ? options.limit_us : last + 60000 * 1000;
     if (!options.trace_path.empty()) {
@@ -170,6 +125,7 @@ bool vpc_start_script(const vpc_options &options, vpc_script script) {
     config.mouse = options.mouse;
     config.clock_at_zero = options.clock_at_zero;
     config.record_path = options.record_path;
+    config.series = options.series;
     config.one_thread = true;
     pc_start(config);
     advance(0);
@@ -201,7 +157,7 @@ void host_sleep_until(int64_t, uint64_t) {
     int polls = 0;
     int64_t until = 0;
     if (host.options.step_every_poll || !pc_idle_pass(host.now_us, &polls, &until)) return;
-    until = std::min(until, next_event_at());
+    until = std::min(until, feed_next_at(host.feed));
     until = std::min(until, host.limit_us + 1);
     // The polls skipped all fall before until, the last of them at the end of a pass.
     int64_t pass_us = polls * poll_step_us;
@@ -221,6 +177,8 @@ void host_tone(int64_t, int hz) {
 }
 
 void host_mode(int graphics) { trace_line(graphics ? "mode graphics" : "mode text"); }
+
+void host_series(const char *code) { trace_line((std::string("series ") + code).c_str()); }
 
 void host_pointer(bool visible) { trace_line(visible ? "pointer shown" : "pointer hidden"); }
 

@@ -28,5 +28,7 @@ void host_tone(int64_t at_us, int hz);
 void host_mode(int graphics);
 // The pointer became visible or hidden.
 void host_pointer(bool visible);
+// A series begins: its code, to show the player or pass on.
+void host_series(const char *code);
 // Ends the program; standard output has been flushed.
 [[noreturn]] void host_exit(int status);

@@ -5,7 +5,7 @@
 namespace {
 
 // Scan codes of the arrows, and the keys the buttons type.
-const uint16_t words[pad_controls] = {0x4800, 0x5000, 0x4b00, 0x4d00, 0x1c0d, 0x1071, 0x011b};
+const uint16_t words[pad_controls] = {0x4800, 0x5000, 0x4b00, 0x4d00, 0x1c0d, 0x1071, 0x011b, 0x2368};
 
 bool is_direction(int control) { return control >= pad_up && control <= pad_right; }
 

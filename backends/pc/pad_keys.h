@@ -1,5 +1,5 @@
 // A gamepad as a keyboard: the D-pad and the left stick type arrows, A types
-// Enter, B "q" and Start Esc. A direction types its arrow when it is pushed,
+// Enter, B "q", Y "h" (a hint) and Start Esc. A direction types its arrow when it is pushed,
 // again 400 ms later, then every 120 ms while it is held, as a key's
 // typematic repeat does. Every host feeds it what its pad reports and types
 // what it gives into the PC's keyboard buffer, so a record holds keys only
@@ -8,8 +8,8 @@
 
 #include <cstdint>
 
-// The D-pad's four directions, then the three buttons that type a key.
-enum pad_control { pad_up, pad_down, pad_left, pad_right, pad_a, pad_b, pad_start, pad_controls };
+// The D-pad's four directions, then the four buttons that type a key.
+enum pad_control { pad_up, pad_down, pad_left, pad_right, pad_a, pad_b, pad_start, pad_y, pad_controls };
 
 // The stick's reach on each axis, as SDL and the standard mapping scaled up
 // give it: -32768..32767, y growing downwards.

@@ -291,7 +291,8 @@ void pc_start(const pc_config &config) {
         pc->record = pc_open_output(config.record_path.c_str());
         if (!pc->record) give_up_record();
         if (pc->record)
-            pc->record_bytes = std::fprintf(pc->record, "# pelmorix-headless --clock %u\n", config.clock_at_zero);
+            pc->record_bytes = std::fprintf(pc->record, "# pelmorix-headless --clock %u%s%s\n", config.clock_at_zero,
+                                            config.series.empty() ? "" : " --series ", config.series.c_str());
         if (pc->record && std::fflush(pc->record) != 0) give_up_record();
     }
 }
@@ -647,6 +648,10 @@ int read_key() {
         if (may_sleep(poll_keys, 0, true, !first)) sleep_idle(now, serial);
     }
 }
+
+const char *asked_series() { return pc->config.series.c_str(); }
+
+void series_begun(const char *code) { host_series(code); }
 
 int quit_requested() { return quit_flag.load() ? 1 : 0; }
 

@@ -26,6 +26,9 @@ struct pc_config {
     // The host feeds input on the game's own thread (a runner, a page):
     // the PC takes no locks.
     bool one_thread = false;
+    // The series the player asked for ("" for none): the game reads it as
+    // asked_series() and a record names it beside the clock.
+    std::string series;
 };
 
 // Starts a fresh PC: buttons up, no keys, a black frame and colour table.

@@ -48,16 +48,17 @@ int open_lock_file(const char *path) {
 
 int lock_saving(const char *path) {
     int fd = open_lock_file(path);
-    if (fd < 0) return -1;
+    if (fd < 0) return lock_not_had;
     int wait_ms = lock_waited_in_vain ? 0 : lock_wait_ms;
     for (int waited = 0;; waited += 10) {
         if (flock(fd, LOCK_EX | LOCK_NB) == 0) return fd;
         if ((errno != EWOULDBLOCK && errno != EINTR) || waited >= wait_ms) break;
         usleep(10000);
     }
-    if (errno == EWOULDBLOCK) lock_waited_in_vain = true;
+    bool held = errno == EWOULDBLOCK;
+    if (held) lock_waited_in_vain = true;
     close(fd);
-    return -1;
+    return held ? lock_held_by_another : lock_not_had;
 }
 
 void unlock_saving(int handle) {

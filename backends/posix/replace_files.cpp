@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -104,11 +105,24 @@ file_identity identity_of(const struct stat &st) {
     return id;
 }
 
+// The folders on the way to path are links only as may_follow allows: a
+// stranger's folder link in a shared folder could lead the save anywhere
+// just as a link at the file's own name could.
+bool may_pass(const std::string &path) {
+    for (size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1)) {
+        std::string folder = path.substr(0, slash);
+        struct stat st {};
+        if (lstat(folder.c_str(), &st) == 0 && S_ISLNK(st.st_mode) && !may_follow(folder, st)) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 int resolve_links(const char *path, char *target) {
     std::string at = path;
     for (int hop = 0; hop < 40; ++hop) {
+        if (!may_pass(at)) return link_not_followed;
         struct stat st {};
         if (lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
             return copy_path(at, target) ? link_resolved : link_broken;
@@ -133,33 +147,6 @@ void identify_open_file(std::FILE *file, file_identity *identity) {
 
 namespace {
 
-// The check that the file is still the one read and the rename after it are
-// one step for every game that takes this lock, which is held for a few
-// microseconds: the folder's own, so that nobody can plant or take it away
-// as they could a lock file. A game that cannot have it in a second (one
-// stopped while holding it) goes on without, and does not wait again.
-bool folder_waited_in_vain = false;
-
-int lock_folder_of(const char *path) {
-    int fd = open(folder_of(path).c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return -1;
-    for (int waited_ms = 0;; ++waited_ms) {
-        if (flock(fd, LOCK_EX | LOCK_NB) == 0) return fd;
-        if (errno != EWOULDBLOCK && errno != EINTR) break;
-        if (waited_ms >= (folder_waited_in_vain ? 0 : 1000)) {
-            folder_waited_in_vain = true;  // held for ever: later saves do not wait
-            break;
-        }
-        usleep(1000);
-    }
-    close(fd);
-    return -1;
-}
-
-void unlock_folder(int fd) {
-    if (fd >= 0) close(fd);
-}
-
 // What stands at path is the file expected, starting with the bytes expected
 // (the times of a file are coarse and its number is soon given to a new one).
 bool still_expected(int fd, const file_identity *expected, const uint8_t *bytes, long length) {
@@ -173,7 +160,40 @@ bool still_expected(int fd, const file_identity *expected, const uint8_t *bytes,
            std::memcmp(there, bytes, static_cast<size_t>(length)) == 0;
 }
 
-bool path_still_expected(const char *path, const file_identity *expected, const uint8_t *bytes, long length) {
+// A fresh name beside path that no other run uses, made as an empty file.
+bool make_name_beside(const char *path, char *name) {
+    if (!copy_path(std::string(path) + temporary_mark + "XXXXXX", name)) return false;
+    int fd = mkstemp(name);
+    if (fd < 0) return false;
+    close(fd);
+    return true;
+}
+
+// What stands at path moves to a fresh name and from is linked in only while
+// nothing has taken its place: for a file system that cannot swap two names.
+// A link that the file system refuses leaves a plain rename, which may
+// replace a file put there in the moment between the two.
+int move_aside_and_link(const char *from, const char *path, char *kept) {
+    char aside[path_capacity];
+    if (!make_name_beside(path, aside)) return put_failed;
+    bool moved = std::rename(path, aside) == 0;
+    if (!moved) {
+        int why = errno;
+        unlink(aside);
+        if (why != ENOENT) return put_failed;
+    }
+    if (moved) std::memcpy(kept, aside, std::strlen(aside) + 1);
+    if (link(from, path) == 0) {
+        unlink(from);
+        return put_placed;
+    }
+    if (errno == EEXIST) return put_again;
+    return std::rename(from, path) == 0 ? put_placed : put_failed;
+}
+
+}  // namespace
+
+bool still_as_read(const char *path, const file_identity *expected, const uint8_t *bytes, long length) {
     int fd = open(path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return errno == ENOENT && !expected->exists;
     bool same = expected->exists && still_expected(fd, expected, bytes, length);
@@ -181,14 +201,27 @@ bool path_still_expected(const char *path, const file_identity *expected, const 
     return same;
 }
 
-}  // namespace
-
-int replace_if_unchanged(const char *from, const char *to, const file_identity *expected, const uint8_t *bytes,
-                         long length) {
-    int folder = lock_folder_of(to);
-    int result = !path_still_expected(to, expected, bytes, length) ? 1 : std::rename(from, to) == 0 ? 0 : -1;
-    unlock_folder(folder);
-    return result;
+// One step of the kernel's: the new file goes in and the old one keeps the
+// new one's name, so nothing that stood there is ever gone before someone
+// has read it, however long this run stops between its look and this.
+int put_in_place(const char *from, const char *path, char *kept) {
+    kept[0] = 0;
+#if defined(__linux__) && defined(RENAME_EXCHANGE)
+    // A file system that cannot swap says so at once, and again each time.
+    static bool cannot_swap = false;
+    if (cannot_swap) return move_aside_and_link(from, path, kept);
+    if (renameat2(AT_FDCWD, from, AT_FDCWD, path, RENAME_EXCHANGE) == 0) {
+        std::memcpy(kept, from, std::strlen(from) + 1);
+        return put_placed;
+    }
+    if (errno == ENOENT && access(from, F_OK) == 0) {
+        if (renameat2(AT_FDCWD, from, AT_FDCWD, path, RENAME_NOREPLACE) == 0) return put_placed;
+        if (errno == EEXIST) return put_again;
+    }
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return put_failed;
+    cannot_swap = true;
+#endif
+    return move_aside_and_link(from, path, kept);
 }
 
 std::FILE *create_file_beside(const char *path, char *name) {
@@ -210,14 +243,20 @@ std::FILE *create_file_beside(const char *path, char *name) {
     return nullptr;
 }
 
-void remove_leftovers_beside(const char *path) {
+namespace {
+
+// Calls take(name, st, fd) for each file beside path named as this game
+// names its temporary files that is a regular file of the player's own: a
+// stranger's file of that name, in a folder others may write in, is neither
+// read nor removed.
+template <typename Take>
+void each_leftover_beside(const char *path, Take take) {
     std::string whole = path;
     size_t slash = whole.rfind('/');
     std::string folder = folder_of(whole);
     std::string base = slash == std::string::npos ? whole : whole.substr(slash + 1);
     DIR *dir = opendir(folder.c_str());
     if (!dir) return;
-    time_t now = std::time(nullptr);
     while (const dirent *entry = readdir(dir)) {
         if (!is_temporary_name(entry->d_name, base)) continue;
         std::string leftover = folder + "/" + entry->d_name;
@@ -225,24 +264,63 @@ void remove_leftovers_beside(const char *path) {
         if (fd < 0) continue;
         struct stat st {};
         // A save is never larger than this; anything bigger is not ours.
-        bool ours = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= 4096;
-        if (ours && now - st.st_mtime > leftover_age_seconds && flock(fd, LOCK_EX | LOCK_NB) == 0)
-            unlink(leftover.c_str());
+        if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= 4096 && st.st_uid == geteuid())
+            take(leftover, st, fd);
         close(fd);
     }
     closedir(dir);
 }
 
+}  // namespace
+
+int find_leftovers_beside(const char *path, char (*names)[path_capacity], int capacity) {
+    int found = 0;
+    each_leftover_beside(path, [&](const std::string &name, const struct stat &, int) {
+        if (found < capacity && copy_path(name, names[found])) ++found;
+    });
+    return found;
+}
+
+void remove_leftovers_beside(const char *path) {
+    time_t now = std::time(nullptr);
+    each_leftover_beside(path, [&](const std::string &name, const struct stat &st, int fd) {
+        if (now - st.st_mtime > leftover_age_seconds && flock(fd, LOCK_EX | LOCK_NB) == 0) unlink(name.c_str());
+    });
+}
+
+namespace {
+
+// A folder that takes no new file leaves no swap: the check and the write
+// must be one step, so they are made under a lock on the file itself, which
+// is never replaced there. Waited for a second once in a run; a lock held
+// that long (a stopped game, or anyone who can open the file) is a save
+// that cannot be made, never one made without it.
+bool rewrite_waited_in_vain = false;
+
+bool lock_for_rewrite(int fd) {
+    for (int waited_ms = 0;; waited_ms += 5) {
+        if (flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
+        if (errno != EWOULDBLOCK && errno != EINTR) return true;  // no locks here: nothing to wait for
+        if (waited_ms >= (rewrite_waited_in_vain ? 0 : 1000)) {
+            rewrite_waited_in_vain = true;
+            return false;
+        }
+        usleep(5000);
+    }
+}
+
+}  // namespace
+
 // The new bytes go over the old ones before the file is cut to their
 // length: killed in between, it is never shorter than a whole save.
 int rewrite_in_place(const char *path, const uint8_t *bytes, int count, const file_identity *expected,
                      const uint8_t *expected_bytes, long expected_length) {
-    int folder = lock_folder_of(path);
     int fd = open(path, O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) fd = open(path, O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) {
-        unlock_folder(folder);
-        return -1;
+    if (fd < 0) return -1;
+    if (!lock_for_rewrite(fd)) {
+        close(fd);
+        return 2;
     }
     struct stat st {};
     bool done = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
@@ -252,13 +330,11 @@ int rewrite_in_place(const char *path, const uint8_t *bytes, int count, const fi
     if (done &&
         (readable ? !still_expected(fd, expected, expected_bytes, expected_length) : !same_file(&now, expected))) {
         close(fd);
-        unlock_folder(folder);
         return 1;
     }
     done = done && pwrite(fd, bytes, static_cast<size_t>(count), 0) == count;
     done = done && ftruncate(fd, count) == 0;
     done = done && fsync(fd) == 0;
     done = close(fd) == 0 && done;
-    unlock_folder(folder);
     return done ? 0 : -1;
 }

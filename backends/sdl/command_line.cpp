@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "shell/startup.h"
+
 namespace {
 
 // "--name VALUE" or "--name=VALUE"; 1 when argument i is the option, with
@@ -56,7 +58,12 @@ int parse_command_line(int argc, const char *const *argv, command_line &command)
             command.high_contrast = picture == "high" ? 1 : picture == "normal" ? 0 : -1;
             if (command.high_contrast < 0) command.error = "option --contrast is normal or high";
         } else if (take_value(argc, argv, i, "--data", command.data_folder, command) ||
-                   take_value(argc, argv, i, "--record", command.record_path, command)) {
+                   take_value(argc, argv, i, "--record", command.record_path, command) ||
+                   take_value(argc, argv, i, "--replay", command.replay_path, command) ||
+                   take_value(argc, argv, i, "--save", command.save_path, command)) {
+        } else if (take_value(argc, argv, i, "--series", command.series, command)) {
+            if (command.error.empty() && !can_ask_for_series(command.series.c_str()))
+                command.error = "\"" + command.series + "\" is not a series code (one is like c1e-6acf, or today)";
         } else if (std::string seconds; take_value(argc, argv, i, "--clock", seconds, command)) {
             if (!command.error.empty()) break;
             // Whole seconds that the 32-bit calendar clock can hold.
@@ -71,6 +78,10 @@ int parse_command_line(int argc, const char *const *argv, command_line &command)
             command.error = std::string("unexpected argument ") + arg;
         }
     }
+    if (command.error.empty() && !command.save_path.empty() && command.replay_path.empty())
+        command.error = "option --save goes with --replay";
+    if (command.error.empty() && !command.record_path.empty() && !command.replay_path.empty())
+        command.error = "a replay writes no record";
     return command.error.empty() ? 0 : 1;
 }
 
@@ -88,13 +99,25 @@ const char *usage_text() {
            "  --contrast high  lit cells in colours well clear of the dark ones\n"
            "  --data DIR       read pelmorix.img and pelmorix.pcs from DIR\n"
            "  --record FILE    writes the session as a runner script\n"
+           "  --series CODE    after the opening screens, play the series of the code\n"
+           "                   that another player's game printed at its end\n"
+           "                   (\"race this series: pelmorix --series CODE\"): the same\n"
+           "                   boards in the same order; today is the day's series\n"
            "  --clock SECONDS  start the calendar clock at SECONDS, as the runner's\n"
            "                   --clock does: the same boards as a replay of a record\n"
+           "  --replay FILE    play a record (--record's, the runner's or the page's)\n"
+           "                   in the window in real time, from the clock its first\n"
+           "                   line names: Space pauses, . steps a second while\n"
+           "                   paused, Esc stops; the mouse and keys play no part\n"
+           "  --save FILE      with --replay: a copy of the save the record started\n"
+           "                   from (else the defaults); the player's is never written\n"
            "  --help           show this text and end\n"
            "  --version        show the version and end\n"
            "\n"
            "Alt+Enter or F11 switches between the window and the whole screen;\n"
            "- and = (or +) turn the volume down and up by 10.\n"
+           "With the timer off (options), H puts the pointer on a cell of a shortest\n"
+           "solution of the board, and the time's place counts the presses.\n"
            "Scores and settings are kept in $XDG_DATA_HOME/pelmorix/pelmorix.dat\n"
            "(~/.local/share/pelmorix without XDG_DATA_HOME), unless the current folder\n"
            "holds its own pelmorix.img and pelmorix.pcs: then the game plays there.\n"

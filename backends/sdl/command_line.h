@@ -15,6 +15,9 @@ struct command_line {
     int high_contrast = -1;    // --contrast high (1) or normal (0)
     std::string data_folder;   // --data DIR, empty when not given
     std::string record_path;   // --record FILE, empty when not given
+    std::string series;        // --series CODE, empty when not given
+    std::string replay_path;   // --replay FILE: a record played in the window
+    std::string save_path;     // --save FILE: the save a replay starts from
     bool clock_given = false;  // --clock SECONDS: the calendar clock at the start
     uint32_t clock = 0;
     std::string error;  // one line for standard error when the line is wrong

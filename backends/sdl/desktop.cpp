@@ -2,6 +2,7 @@
 // desktop.h and the game's clock.
 #include "desktop.h"
 
+#include <atomic>
 #include <chrono>
 #include <mutex>
 
@@ -12,13 +13,32 @@ namespace {
 using steady = std::chrono::steady_clock;
 const steady::time_point program_start = steady::now();
 
-}  // namespace
+// The clock stands while frozen_at holds a time; paused_total is the real
+// time it stood in all, set before it runs again.
+std::atomic<int64_t> frozen_at{-1};
+std::atomic<int64_t> paused_total{0};
 
-int64_t now_us() {
+int64_t real_us() {
     return std::chrono::duration_cast<std::chrono::microseconds>(steady::now() - program_start).count();
 }
 
-steady::time_point time_at(int64_t us) { return program_start + std::chrono::microseconds(us); }
+}  // namespace
+
+int64_t now_us() {
+    int64_t frozen = frozen_at.load();
+    return frozen >= 0 ? frozen : real_us() - paused_total.load();
+}
+
+void pause_clock_at(int64_t us) { frozen_at = us; }
+
+void resume_clock() {
+    int64_t frozen = frozen_at.load();
+    if (frozen < 0) return;
+    paused_total = real_us() - frozen;
+    frozen_at = -1;
+}
+
+steady::time_point time_at(int64_t us) { return program_start + std::chrono::microseconds(us + paused_total.load()); }
 
 void wake_game() {
     // Taking the lock orders this after a sleeping game's look at the input.

@@ -36,14 +36,22 @@ struct desktop {
     std::vector<tone_change> tones;
     std::atomic<bool> audio_running{false};
     std::atomic<bool> audio_resting{false};  // closed after a silence; a tone opens it
+
+    // A replay moved the pointer: the window draws it at the next retrace.
+    std::atomic<bool> replay_pointer_moved{false};
 };
 
 // Never destroyed: the game thread may still wait on it while the program ends.
 extern desktop *const pc_host;
 extern uint32_t wake_event;  // an SDL user event that wakes the window thread
 
-// The game's clock: steady, in microseconds from the start of the program.
+// The game's clock: steady, in microseconds from the start of the program,
+// but for the time a replay was paused.
 int64_t now_us();
+// A replay's pause: the clock stands at the time (the game's now) until
+// resumed, and then runs on from there.
+void pause_clock_at(int64_t us);
+void resume_clock();
 std::chrono::steady_clock::time_point time_at(int64_t us);
 // Wakes the window thread for a request or a new frame.
 void wake_window();

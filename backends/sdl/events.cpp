@@ -13,6 +13,7 @@
 #include "key_codes.h"
 #include "pc_model.h"
 #include "present.h"
+#include "replay.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ void pointer_at(int x, int y) {
     int16_t ox, oy;
     pc_pointer_position(&ox, &oy);
     bool moved = mx != ox || my != oy;
-    if (moved) {
+    if (moved && !replaying()) {
         pc_move(mx, my);
         wake_game();
         if (ps->pointer_shown && !ps->pointer_moved) {
@@ -42,12 +43,47 @@ void pointer_at(int x, int y) {
     }
 }
 
+// The buttons the game was told are down, and those this host let go of for
+// it because their release went elsewhere.
+int buttons_held = 0;
+int buttons_let_go = 0;
+
+void set_button(int bit, bool down) {
+    buttons_held = down ? buttons_held | bit : buttons_held & ~bit;
+    pc_button(bit, down);
+    wake_game();
+}
+
+// A button whose release went to another window (the focus went there while
+// it was down, or the pointer came back with it up) counts as released, as
+// the page counts one: else the game would take the next press for the same
+// one still held and miss that click.
+void release_lost_buttons(bool focus_lost) {
+    Uint32 now = focus_lost ? 0 : SDL_GetGlobalMouseState(nullptr, nullptr);
+    const struct {
+        int bit;
+        Uint32 mask;
+    } buttons[] = {{1, SDL_BUTTON_LMASK}, {2, SDL_BUTTON_RMASK}};
+    for (const auto &b : buttons)
+        if ((buttons_held & b.bit) && !(now & b.mask)) {
+            set_button(b.bit, false);
+            buttons_let_go |= b.bit;
+        }
+}
+
 void button_event(const SDL_MouseButtonEvent &e) {
     int bit = e.button == SDL_BUTTON_LEFT ? 1 : e.button == SDL_BUTTON_RIGHT ? 2 : 0;
     pointer_at(e.x, e.y);
-    if (!bit) return;
-    pc_button(bit, e.state == SDL_PRESSED);
-    wake_game();
+    if (!bit || replaying()) return;
+    bool down = e.state == SDL_PRESSED;
+    bool let_go = buttons_let_go & bit;
+    buttons_let_go &= ~bit;
+    if (down && (buttons_held & bit)) set_button(bit, false);  // its release never came
+    // SDL missed that release too and still has the button down: it keeps
+    // the next press back and passes on only its release. That release is
+    // the whole click.
+    if (!down && let_go && !(buttons_held & bit)) set_button(bit, true);
+    set_button(bit, down);
 }
 
 // Switching full screen leaves the host pointer where it was on the desktop,
@@ -107,6 +143,11 @@ void key_event(const SDL_KeyboardEvent &e) {
         wake_game();
         return;
     }
+    // A replay's keys are the record's; the player's steer the replay.
+    if (replaying()) {
+        if (!e.repeat) replay_key(k.sym);
+        return;
+    }
     uint16_t word = bios_key(k.scancode, k.sym, k.mod);
     if (!word) return;
     pc_key(word);
@@ -152,9 +193,11 @@ void handle(const SDL_Event &e) {
                     break;
                 case SDL_WINDOWEVENT_ENTER:
                     find_pointer();
+                    release_lost_buttons(false);
                     break;
                 case SDL_WINDOWEVENT_FOCUS_LOST:
                     release_gamepads();
+                    release_lost_buttons(true);
                     break;
                 case SDL_WINDOWEVENT_EXPOSED:
                     ps->redraw_all = true;
@@ -179,7 +222,7 @@ void handle(const SDL_Event &e) {
         case SDL_CONTROLLERBUTTONDOWN:
         case SDL_CONTROLLERBUTTONUP:
         case SDL_CONTROLLERAXISMOTION:
-            gamepad_event(e);
+            if (!replaying()) gamepad_event(e);
             break;
         default:
             break;

@@ -58,6 +58,8 @@ int control_of(uint8_t button) {
             return pad_b;
         case SDL_CONTROLLER_BUTTON_START:
             return pad_start;
+        case SDL_CONTROLLER_BUTTON_Y:
+            return pad_y;
         default:
             return -1;
     }

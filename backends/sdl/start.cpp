@@ -17,6 +17,7 @@
 #include "host_files.h"
 #include "kept_settings.h"
 #include "pc_model.h"
+#include "replay.h"
 #include "shell/startup.h"
 
 namespace {
@@ -64,6 +65,7 @@ int run_desktop(int argc, char **argv) {
     std::signal(SIGPIPE, SIG_IGN);
     pc_config config;
     config.present_frames = true;
+    config.series = command.series;
     config.clock_at_zero = command.clock_given ? command.clock : static_cast<uint32_t>(std::time(nullptr));
     // The record goes where it was asked for, before the game moves into
     // its save folder.
@@ -71,7 +73,21 @@ int run_desktop(int argc, char **argv) {
         std::error_code error;
         config.record_path = std::filesystem::absolute(command.record_path, error).string();
     }
+    // So are a replay's record and save.
+    replay_request request{command.replay_path, command.save_path, command.clock_given, command.clock, command.series};
+    for (std::string *path : {&request.record_path, &request.save_path}) {
+        std::error_code error;
+        if (!path->empty()) *path = std::filesystem::absolute(*path, error).string();
+    }
     file_places places = settle_file_places(command.data_folder.c_str(), PELMORIX_INSTALLED_DATA);
+    if (!request.record_path.empty()) {
+        std::string error;
+        if (!prepare_replay(request, config, places.data_folder, error)) {
+            std::fprintf(stderr, "pelmorix: %s\n", error.c_str());
+            return 2;
+        }
+        enter_replay_folder();
+    }
     host_data_folder = places.data_folder;
     host_data_places = places.looked;
     start_settings(places.settings, command);

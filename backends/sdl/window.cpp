@@ -198,6 +198,10 @@ void run_window_thread() {
     bool quit_passed_on = false;
     for (;;) {
         int timeout = -1;
+        if (pc_host->replay_pointer_moved.exchange(false) && !ps->pointer_moved) {
+            ps->pointer_moved = true;
+            ps->pointer_due = pc_next_retrace(now_us());
+        }
         if (ps->pointer_moved) {
             int64_t wait = ps->pointer_due - now_us();
             timeout = wait > 0 ? static_cast<int>((wait + 999) / 1000) : 0;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "colour_widening.h"
 #include "host_hooks.h"
@@ -16,6 +17,7 @@
 #include "pc_model.h"
 #include "platform/files.h"
 #include "pointer.h"
+#include "record_script.h"
 #include "records/score_exchange.h"
 #include "shell/startup.h"
 #include "speaker_synth.h"
@@ -45,6 +47,16 @@ EM_ASYNC_JS(void, web_exit, (int status), { await pelmorix.exit(status); });
 EM_JS(void, web_scores_taken, (int taken, int saved), { pelmorix.scoresTaken(taken, saved); });
 EM_JS(void, web_scores_given, (const uint8_t *bytes, int length), { pelmorix.scoresGiven(bytes, length); });
 EM_JS(void, web_keep_for_good, (), { pelmorix.keepForGood(); });
+EM_JS(void, web_asked_series, (char *text, int capacity), { stringToUTF8(pelmorix.askedSeries(), text, capacity); });
+EM_JS(void, web_series_refused, (const char *code), { pelmorix.seriesRefused(UTF8ToString(code)); });
+EM_JS(void, web_series_begun, (const char *code), { pelmorix.seriesBegun(UTF8ToString(code)); });
+EM_JS(int, web_watched_count, (), { return pelmorix.watchedCount(); });
+EM_JS(double, web_watched_clock, (char *series, int capacity), {
+    stringToUTF8(pelmorix.watchedSeries(), series, capacity);
+    return pelmorix.watchedClock();
+});
+EM_JS(double, web_watched_event, (int n, int *fields), { return pelmorix.watchedEvent(n, fields); });
+EM_JS(int, web_clock_paused, (), { return pelmorix.clockPaused(); });
 EM_JS(void, web_set_screen, (int screen), { pelmorix.setScreen(screen); });
 
 namespace {
@@ -151,12 +163,19 @@ void tell_screen() {
     web_set_screen(screen);
 }
 
+// A record being watched: its events reach the game at their times, and
+// the player's mouse, keys and pads do not.
+bool watching = false;
+script_feed &watched = *new script_feed;  // never destroyed: no work at the end
+
 // Every event the page queued, in order: a button change finds the pointer
 // where it happened, since the page queues the move first.
 void take_events() {
     int a = 0, b = 0;
     for (;;) {
-        switch (web_take_event(&a, &b)) {
+        int kind = web_take_event(&a, &b);
+        if (watching && kind >= event_move && kind <= event_pad) continue;
+        switch (kind) {
             case event_none:
                 return;
             case event_move:
@@ -188,6 +207,51 @@ void take_events() {
                 break;
         }
     }
+}
+
+// The record's events that fell due; while its clock is paused the game
+// waits here for the page.
+void take_watched() {
+    if (!watching) return;
+    while (web_clock_paused()) web_wait_input(web_clock_ms() + 100);
+    for (int64_t now = host_now_us(); feed_next_at(watched) <= now;) feed_next(watched);
+}
+
+// The series the page's address asks for (#series=CODE or ?series=CODE); a
+// text that is no code is said under the picture, and the menus come.
+void ask_for_series(pc_config &config) {
+    char asked[64];
+    web_asked_series(asked, sizeof asked);
+    if (!asked[0]) return;
+    if (can_ask_for_series(asked))
+        config.series = asked;
+    else
+        web_series_refused(asked);
+}
+
+// The record the page was opened to watch: its clock and series, no record
+// of its own, and its events for the feed. The page reads the record's text
+// (series.js): the script's reader would be a tenth of the page's machine
+// code; its events come here as the runner keeps them.
+void watch_record(pc_config &config) {
+    int count = web_watched_count();
+    if (count < 0) return;
+    char series[64];
+    auto clock = static_cast<uint32_t>(web_watched_clock(series, sizeof series));
+    watched.script.entries.resize(static_cast<size_t>(count));
+    for (int n = 0; n < count; ++n) {
+        int fields[3];
+        vpc_script_entry &e = watched.script.entries[static_cast<size_t>(n)];
+        e.at_us = static_cast<int64_t>(web_watched_event(n, fields));
+        e.type = static_cast<uint8_t>(fields[0]);
+        e.a = fields[1];
+        e.b = static_cast<int16_t>(fields[2]);
+    }
+    watching = true;
+    config.clock_at_zero = clock;
+    config.series.clear();
+    if (can_ask_for_series(series)) config.series = series;
+    config.record_path.clear();
 }
 
 // The page draws the driver's own arrow over the frame when the pointer
@@ -238,6 +302,8 @@ int main() {
     set_speaker_filtered(filtered != 0);
     choose_contrast(static_cast<int16_t>(contrast != 0));
     speaker.clock.anchored = true;
+    ask_for_series(config);
+    watch_record(config);
     pc_start(config);
     hand_over_arrow();
     hand_over_levels();
@@ -253,6 +319,7 @@ int64_t host_now_us() { return static_cast<int64_t>(web_clock_ms() * 1000.0); }
 void host_poll() {
     tell_screen();
     take_events();
+    take_watched();
     if (web_overdue()) {
         web_yield();
         take_events();
@@ -267,6 +334,7 @@ void host_wait_until(int64_t us) {
         int64_t until = sounding() ? std::min(us, host_now_us() + sound_slice_us) : us;
         web_wait_until(static_cast<double>(until) / 1000.0);
         take_events();
+        take_watched();
         render_sound();
     }
 }
@@ -274,6 +342,8 @@ void host_wait_until(int64_t us) {
 void host_sleep_until(int64_t us, uint64_t serial) {
     tell_screen();
     take_events();
+    take_watched();
+    if (watching) us = std::min(us, feed_next_at(watched));
     render_sound();
     if (pc_input_serial() != serial || pc_quit_asked() || host_now_us() >= us) return;
     // A sleep may end early: while the speaker sounds it ends in time for
@@ -304,6 +374,8 @@ void host_mode(int graphics) { web_set_mode(graphics); }
 // The arrow comes and goes with the frame that shows it.
 void host_pointer(bool) {}
 
+void host_series(const char *code) { web_series_begun(code); }
+
 // The save is in the browser's storage already (commit_file); the page shows
 // the text screen and offers to start again.
 void host_exit(int status) {
@@ -324,6 +396,6 @@ int commit_file(std::FILE *file) {
 
 // One game runs in a page and its folder is its own: there is nobody to
 // share the save with, and no lock file is left in the page's storage.
-int lock_saving(const char *) { return -1; }
+int lock_saving(const char *) { return lock_not_had; }
 
 void unlock_saving(int) {}

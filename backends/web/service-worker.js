@@ -88,15 +88,82 @@ function fromCopy(request) {
   });
 }
 
+// A server that answers nothing for this long, or stops sending, is as
+// good as no network when there is a copy to play.
+var STALL_MS = 3000;
+
+// The whole body of a response, or a failure once nothing of it came for STALL_MS.
+function wholeBody(response) {
+  var reader = response.body.getReader(), parts = [], size = 0;
+  return new Promise(function (resolve, reject) {
+    var timer = null;
+    function poke() {
+      clearTimeout(timer);
+      timer = setTimeout(function () {
+        reader.cancel().catch(function () {});
+        reject(new Error('stalled'));
+      }, STALL_MS);
+    }
+    function next() {
+      poke();
+      reader.read().then(function (part) {
+        if (!part.done) {
+          parts.push(part.value);
+          size += part.value.length;
+          next();
+          return;
+        }
+        clearTimeout(timer);
+        var all = new Uint8Array(size), at = 0;
+        parts.forEach(function (p) { all.set(p, at); at += p.length; });
+        resolve(all);
+      }, function (error) {
+        clearTimeout(timer);
+        reject(error);
+      });
+    }
+    next();
+  });
+}
+
+function answeredInTime(request) {
+  return new Promise(function (resolve, reject) {
+    var timer = setTimeout(function () { reject(new Error('no answer')); }, STALL_MS);
+    fetch(request, { cache: 'no-cache' }).then(function (response) {
+      clearTimeout(timer);
+      resolve(response);
+    }, function (error) {
+      clearTimeout(timer);
+      reject(error);
+    });
+  });
+}
+
 self.addEventListener('fetch', function (event) {
   var request = event.request;
   if (request.method !== 'GET' || new URL(request.url).origin !== self.location.origin) return;
   // A visit reads the build's list afresh: the files that follow are of it.
   if (request.mode === 'navigate') freshList();
-  event.respondWith(fetch(request, { cache: 'no-cache' }).then(function (response) {
-    if (response.ok) event.waitUntil(keep(request, response.clone()));
-    return response;
-  }, function () {
-    return fromCopy(request);
+  event.respondWith(caches.open(CACHE).then(function (cache) {
+    return cache.match(request, { ignoreSearch: true });
+  }).then(function (kept) {
+    if (!kept) {
+      return fetch(request, { cache: 'no-cache' }).then(function (response) {
+        if (response.ok) event.waitUntil(keep(request, response.clone()));
+        return response;
+      }, function () {
+        return fromCopy(request);
+      });
+    }
+    // With a copy to play, the server's file is taken only when it comes
+    // whole; an error, a break or a stall plays the copy.
+    return answeredInTime(request).then(function (response) {
+      if (!response.ok || !response.body) return kept;
+      return wholeBody(response).then(function (body) {
+        var whole = new Response(body, { status: response.status, statusText: response.statusText, headers: response.headers });
+        event.waitUntil(keep(request, whole.clone()));
+        return whole;
+      }, function () { return kept; });
+    }, function () { return kept; });
   }));
 });

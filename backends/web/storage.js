@@ -4,6 +4,13 @@
 // the record holds, the page never fails on it: a record it cannot use is set
 // aside and the game starts from the defaults; a save the browser refuses is
 // said on the page, under the picture.
+//
+// Two tabs of the game share the record. Each writes its save at once, and
+// then, holding a lock of the page's address (the Web Locks API), reads the
+// record afresh and puts its scores into whatever another tab stored
+// meanwhile; a tab whose browser has no such lock does that when the other's
+// record reaches it (the storage event). So two tabs saving in the same
+// moment both keep their scores.
 var pelmorixStorage = (function () {
   'use strict';
   var S = {};
@@ -12,12 +19,15 @@ var pelmorixStorage = (function () {
   var RECORD = 'pelmorix-save';
   var FORMAT = 1;                          // the record's layout, written into it
   var SET_ASIDE = 'pelmorix-save-unusable';  // the last record that could not be used
+  var LOCK = 'pelmorix-save';              // the Web Lock the tabs take around a merge
+  var ENTRIES = 135;                       // the score table: groups of three, 16 bytes each
   var OLD_DATABASE = '/pelmorix-saved';    // where earlier pages kept the file (IDBFS)
   var OLD_KEY = OLD_DATABASE + '/' + SAVE_NAME;
 
   var gameDir = null;
   var kept = null;      // the base64 of what the store holds, as far as this page knows
   var unkept = null;    // the bytes of a save the browser refused, to try again at the end
+  var ours = null;      // this tab's last save: its scores are merged into what another tab stores
   var saveCount = 0;
   var note = null;
 
@@ -175,6 +185,87 @@ var pelmorixStorage = (function () {
     }
   }
 
+  // --- two tabs' saves, merged as the game merges two files ---
+
+  function entryName(bytes, i) {
+    var name = '';
+    for (var j = 0; j < 12 && bytes[16 * i + j] !== 0; j++) name += String.fromCharCode(bytes[16 * i + j]);
+    return name;
+  }
+
+  function entryValue(bytes, i) {
+    var at = 16 * i + 12;
+    return (bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | bytes[at + 3] << 24);
+  }
+
+  function sameEntry(a, i, b, j) {
+    return entryValue(a, i) === entryValue(b, j) && entryName(a, i) === entryName(b, j);
+  }
+
+  // Into's table with from's scores brought in by the table's rule: an entry
+  // goes in where its group holds it fewer times than from does up to there
+  // (so nothing is counted twice), below the equal ones; the "no one" entries
+  // of a fresh table are never brought. A copy; the rest of into stays.
+  function withScoresOf(into, from) {
+    var table = Uint8Array.from(into);
+    for (var group = 0; group < ENTRIES; group += 3) {
+      var before = table.slice(16 * group, 16 * (group + 3));
+      for (var i = 0; i < 3; i++) {
+        var e = group + i;
+        if (entryValue(from, e) === 0 && entryName(from, e) === 'no one') continue;
+        var inFrom = 0, inTable = 0;
+        for (var j = 0; j <= i; j++) if (sameEntry(from, group + j, from, e)) inFrom++;
+        for (var k = 0; k < 3; k++) if (sameEntry(before, k, from, e)) inTable++;
+        if (inFrom <= inTable) continue;
+        var place = 0;
+        while (place < 3 && !(entryValue(table, group + place) < entryValue(from, e))) place++;
+        if (place === 3) continue;
+        table.copyWithin(16 * (group + place + 1), 16 * (group + place), 16 * (group + 2));
+        table.set(from.subarray(16 * e, 16 * e + 16), 16 * (group + place));
+      }
+    }
+    return table;
+  }
+
+  function sameBytes(a, b) {
+    if (!a || !b || a.length !== b.length) return false;
+    for (var i = 0; i < a.length; i++) if (a[i] !== b[i]) return false;
+    return true;
+  }
+
+  function storedBytes() {
+    var store = storage();
+    try {
+      return store ? decode(store.getItem(RECORD)) : null;
+    } catch (e) {
+      return null;
+    }
+  }
+
+  // This tab's save put into the record as it stands now: this tab's
+  // settings and name, everybody's scores. Written only when that adds
+  // anything; the game's folder follows.
+  function mergeIntoStored(bytes) {
+    var stored = storedBytes();
+    if (!stored) return;
+    var merged = withScoresOf(bytes, stored);
+    if (!sameBytes(merged, stored)) keep(merged);
+    putFile(merged);
+  }
+
+  // A save kept at once and then merged, in turn with the other tabs.
+  function mergeInTurn(bytes) {
+    ours = bytes;
+    var locks = null;
+    try {
+      locks = navigator.locks || null;
+    } catch (e) { /* none */ }
+    if (!locks || typeof locks.request !== 'function') return;  // the storage event does it
+    locks.request(LOCK, function () { mergeIntoStored(bytes); }).catch(function (e) {
+      console.error('pelmorix: the save could not be merged with the other tabs', e);
+    });
+  }
+
   // --- a save kept by an earlier page, in Emscripten's IDBFS database ---
 
   // Settles with what the request gives, or null after ms.
@@ -278,15 +369,27 @@ var pelmorixStorage = (function () {
         kept = encode(bytes);
         return;
       }
-      // Kept beside, not destroyed: it may be a later page's.
+      // Kept beside, not destroyed: it may be a later page's. It takes the
+      // place of the last one set aside; one too large to be kept twice in
+      // the store is dropped, and that is said.
+      var asideKept = true;
       try {
+        store.removeItem(SET_ASIDE);
         store.setItem(SET_ASIDE, text);
-      } catch (e) { /* too large to keep as well */ }
+      } catch (e) {
+        asideKept = false;
+      }
       try {
         store.removeItem(RECORD);
       } catch (e) { /* the first save replaces it */ }
-      console.warn('pelmorix: the stored save could not be used and was set aside as ' + SET_ASIDE);
-      sayUnreadable();
+      if (asideKept) {
+        console.warn('pelmorix: the stored save could not be used and was set aside as ' + SET_ASIDE);
+        sayUnreadable();
+      } else {
+        console.warn('pelmorix: the stored save could not be used and was too large to set aside');
+        say('heal', 'The stored scores could not be read, and were too large to keep aside: ' +
+          'the game starts from the defaults.', 15000);
+      }
       return;
     }
     // Nothing stored yet: a save from an earlier page is carried over once.
@@ -321,18 +424,24 @@ var pelmorixStorage = (function () {
       console.error('pelmorix: a committed file is not a save file', stream && stream.path);
       return -1;
     }
-    return keep(bytes) === null ? 0 : -1;
+    if (keep(bytes) !== null) return -1;
+    mergeInTurn(bytes);
+    return 0;
   };
 
   // The tab going away: a save the browser refused gets one more try, and a
-  // save file changed past the store (by any way) is kept. A file the store
-  // already holds is not written again, so a tab left open long does not put
-  // back its old scores over another tab's newer ones.
+  // save file changed past the store (by any way) is kept, merged into what
+  // the store holds now. A file the store already holds is not written
+  // again, so a tab left open long does not put back its old settings over
+  // another tab's newer ones.
   function atTheEnd() {
     if (!gameDir) return;
     var bytes = fileBytes(gameDir + '/' + SAVE_NAME);
-    if (bytes && bytes.length === SAVE_SIZE && encode(bytes) !== kept) keep(bytes);
-    else if (unkept) keep(unkept);
+    if (!(bytes && bytes.length === SAVE_SIZE && encode(bytes) !== kept)) bytes = unkept;
+    if (!bytes) return;
+    var stored = storedBytes();
+    var merged = stored ? withScoresOf(bytes, stored) : bytes;
+    if (!sameBytes(merged, stored)) keep(merged);
   }
   window.addEventListener('pagehide', atTheEnd);
   document.addEventListener('visibilitychange', function () {
@@ -340,13 +449,18 @@ var pelmorixStorage = (function () {
   });
 
   // Another tab of the game kept its save: the file in this tab's folder
-  // follows, so that what this tab reads next is the latest.
+  // follows, so that what this tab reads next is the latest. Should that
+  // save lack this tab's last scores (the two saved in the same moment, and
+  // the lock did not keep them apart, or there is none), they go into it and
+  // it is stored again; its settings stand.
   window.addEventListener('storage', function (event) {
     if (!gameDir || event.key !== RECORD || event.newValue === null) return;
     var bytes = decode(event.newValue);
     if (!bytes) return;
-    putFile(bytes);
     kept = encode(bytes);
+    var merged = ours ? withScoresOf(bytes, ours) : bytes;
+    if (!sameBytes(merged, bytes)) keep(merged);
+    putFile(merged);
   });
 
   // A save that holds a score: the browser is asked, once, to keep the page's

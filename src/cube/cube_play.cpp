@@ -1,8 +1,10 @@
 #include "cube/cube_play.h"
 
+#include "cube/cube_hint.h"
 #include "cube/drawing.h"
 #include "cube/model.h"
 #include "display/lettering.h"
+#include "display/press_count.h"
 #include "ending/shut_down.h"
 #include "input/keyboard.h"
 #include "input/mouse.h"
@@ -36,12 +38,14 @@ int16_t play_cube_loop() {
         int16_t key = poll_key();
         if (key == 27) shut_down();
         if (key == 'q' || key == 'Q') return board_quit;
+        if (key == 'h' || key == 'H') give_cube_hint();
         int16_t x, y;
         if (!poll_button(&x, &y)) continue;
         int16_t id = pick_cell(x, y);
         if (id) {
             const int16_t *cell = cell_id_table[id];
             cube_press(cell[0], cell[1], cell[2]);
+            count_press();
             draw_cube_board();
             play_press_sweep();
         }

@@ -7,6 +7,7 @@
 #include "display/buffers.h"
 #include "display/draw.h"
 #include "display/lettering.h"
+#include "display/press_count.h"
 #include "display/screens.h"
 #include "input/pointer_keys.h"
 #include "state/countdown.h"
@@ -73,6 +74,7 @@ void compose_cube_board() {
     std::memset(work_picture, 0, sizeof work_picture);
     draw_cube_cells(work_picture);
     if (timer_on) draw_time_counter(time_left, work_picture);
+    draw_press_count(work_picture);
     draw_level_counter(static_cast<int16_t>(level + 1), work_picture);
 }
 

@@ -5,6 +5,7 @@
 #include "cube/model.h"
 #include "cube/unit_picture.h"
 #include "display/palette.h"
+#include "display/press_count.h"
 #include "state/countdown.h"
 #include "state/game_state.h"
 #include "state/random.h"
@@ -51,6 +52,7 @@ void set_up_cube_board() {
     cube_random_presses(scramble_count());
     // The countdown starts after the scramble, just before the first drawing.
     start_countdown();
+    start_press_count();
     blackout_palette();
     draw_cube_board();
 }

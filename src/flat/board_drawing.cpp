@@ -5,6 +5,7 @@
 #include "display/buffers.h"
 #include "display/draw.h"
 #include "display/lettering.h"
+#include "display/press_count.h"
 #include "display/screens.h"
 #include "flat/board.h"
 #include "input/mouse.h"
@@ -45,6 +46,7 @@ void draw_flat_board() {
                 draw_cell_dark(col, row, work_picture);
         }
     draw_level_counter(static_cast<int16_t>(level + 1), work_picture);
+    draw_press_count(work_picture);
     hide_pointer();
     copy_to_screen(work_picture);
     show_pointer();

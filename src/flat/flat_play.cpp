@@ -1,10 +1,12 @@
 #include "flat/flat_play.h"
 
 #include "display/lettering.h"
+#include "display/press_count.h"
 #include "ending/shut_down.h"
 #include "flat/board.h"
 #include "flat/board_colours.h"
 #include "flat/board_drawing.h"
+#include "flat/flat_hint.h"
 #include "flat/generators.h"
 #include "flat/press.h"
 #include "input/keyboard.h"
@@ -24,6 +26,7 @@ void set_up_flat_board() {
     set_board_colours();
     show_pointer();
     scramble_flat_board();
+    start_press_count();
     draw_flat_board();
     start_countdown();
 }
@@ -66,6 +69,7 @@ void press_at_pointer(int16_t x, int16_t y) {
     int8_t s = flat_board.shape[col][row];
     if (s == hole) return;
     press_cell(col, row, s, 1);
+    count_press();
 }
 
 namespace {
@@ -91,6 +95,7 @@ int16_t play_flat_loop() {
             int16_t key = poll_key();
             if (key == 'q' || key == 'Q') return board_quit;
             if (key == 27) shut_down();
+            if (key == 'h' || key == 'H') give_flat_hint();
             int16_t x = 0, y = 0;
             if (poll_button(&x, &y) == 0) continue;
             press_at_pointer(x, y);

@@ -51,11 +51,13 @@ int resolve_links(const char *path, char *target);
 
 // The advisory lock that every run saving to path takes around reading,
 // merging and replacing it, held on a file beside path (path + ".lock") and
-// never on path itself. It is waited for about a second at most, and once a
-// run has waited in vain it no longer waits: a run that hangs holding it
-// holds nobody up. A handle for unlock_saving, or -1 when no lock was had
-// (none to be had in that time, or a lock file that is a link or cannot be
-// opened); the save then goes on without it, checking before it replaces.
+// never on path itself. It only spares the games that have it reading and
+// merging again; a save is safe without it. It is waited for about a second
+// at most, and once a run has waited in vain it no longer waits: a run that
+// hangs holding it holds nobody up. A handle for unlock_saving, or
+// lock_not_had (a lock file that is a link or cannot be opened) or
+// lock_held_by_another (someone held it all that time).
+enum : int { lock_not_had = -1, lock_held_by_another = -2 };
 int lock_saving(const char *path);
 void unlock_saving(int handle);
 
@@ -69,12 +71,24 @@ struct file_identity {
 // Of an open file (exists false for none).
 void identify_open_file(std::FILE *file, file_identity *identity);
 
-// Renames from over to while what stands at to is still the file expected,
-// holding the length bytes expected (nothing, when expected does not exist):
-// looked at just before, in one step with the rename for every game that
-// saves there. 0 renamed, 1 to has changed (from is left), -1 failed.
-int replace_if_unchanged(const char *from, const char *to, const file_identity *expected, const uint8_t *bytes,
-                         long length);
+// Whether what stands at path is still the file expected, holding the
+// length bytes expected (nothing there, when expected does not exist).
+bool still_as_read(const char *path, const file_identity *expected, const uint8_t *bytes, long length);
+
+// What put_in_place did.
+enum : int {
+    put_placed = 0,   // from stands at path now
+    put_again = 1,    // another file took path's place meanwhile: from is left as it was
+    put_failed = -1,  // from is left, path as it was
+};
+// Puts the file at from in place of path without losing what stood there:
+// that file is then at kept, a name beside path made for it (from's own,
+// after a swap), or kept is "" when nothing stood there. Swapped in one step
+// where the file system can; elsewhere the old file is moved aside first and
+// from is linked in only while nothing has taken its place (put_again, and
+// kept may hold the file moved aside). Either way kept holds another game's
+// scores until they are saved again.
+int put_in_place(const char *from, const char *path, char *kept);
 
 // Creates a new, empty file beside path, named path + ".new-" and six
 // characters that no other run uses, open for writing, with path's permissions when path
@@ -82,14 +96,22 @@ int replace_if_unchanged(const char *from, const char *to, const file_identity *
 // Null when the folder takes no new file.
 std::FILE *create_file_beside(const char *path, char *name);
 
-// Removes the files that runs which died while saving left beside path:
-// only those older than ten minutes that no run holds locked.
+// The player's own regular files beside path named as create_file_beside
+// names them, at most capacity of them, into names: files that a run made,
+// or moved aside, and that may hold scores not yet in the file at path.
+int find_leftovers_beside(const char *path, char (*names)[path_capacity], int capacity);
+
+// Removes what runs that died while saving left beside path: only the
+// player's own files so named, older than ten minutes, that no run holds
+// locked. Called once their scores are in the file at path.
 void remove_leftovers_beside(const char *path);
 
 // Writes count bytes over the start of the existing regular file at path,
-// cuts the file there and puts it on the disk; 0 when all of that worked, 1
-// when the file there is no longer the one expected (as replace_if_unchanged
-// has it; nothing written). For a folder that takes no new file beside a
+// cuts the file there and puts it on the disk, holding a lock on the file
+// for the look and the write; 0 when all of that worked, 1 when the file
+// there is no longer the one expected (as still_as_read has it; nothing
+// written), 2 when someone held the file's lock about a second (once in a
+// run; at once after that). For a folder that takes no new file beside a
 // file that may be written.
 int rewrite_in_place(const char *path, const uint8_t *bytes, int count, const file_identity *expected,
                      const uint8_t *expected_bytes, long expected_length);

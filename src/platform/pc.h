@@ -59,5 +59,12 @@ int read_key();
 // Ctrl+C, SIGTERM). The game answers it as it answers Esc: an orderly end.
 int quit_requested();
 
+// The series the player asked for when starting the game, as DOS gave a
+// program its command tail: a series code, "today", or "" for none.
+const char *asked_series();
+// The code of the series that begins, for the host to pass on (a line at
+// the end, a link to share).
+void series_begun(const char *code);
+
 // Ends the program with the status; standard output is flushed first.
 [[noreturn]] void exit_program(int status);

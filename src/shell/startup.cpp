@@ -29,11 +29,17 @@ void run_game() {
     show_credits();
     load_glyph_sheet();
     start_keeping_scores();
+    // A series asked for at the start comes straight after the opening
+    // screens, then the menus as ever.
+    const char *asked = asked_series();
     for (;;) {
-        choose_kind();
+        int16_t coded = *asked ? start_coded_series(asked) : 0;
+        asked = "";
+        if (!coded) choose_kind();
         if (current_kind < 10)
             run_flat_series();
         else
             run_cube_series();
+        if (coded) end_coded_series();
     }
 }

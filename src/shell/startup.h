@@ -6,6 +6,10 @@
 // Runs the whole game; never returns.
 [[noreturn]] void run_game();
 
+// 1 when a host may ask for the text's series at the start (a series code,
+// or "today"): it names any other text as no code.
+int can_ask_for_series(const char *text);
+
 // Reads the clock and seeds the generator with its low 16 bits.
 void seed_from_clock();
 

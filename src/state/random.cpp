@@ -12,3 +12,5 @@ int16_t next_random() {
 int16_t random_below(int16_t n) { return static_cast<int16_t>(next_random() % n); }
 
 uint32_t random_state() { return state; }
+
+void set_random_state(uint32_t value) { state = value; }

@@ -9,5 +9,8 @@ void seed_random(uint16_t seed);
 int16_t next_random();
 // next_random() modulo n (n > 0).
 int16_t random_below(int16_t n);
-// The raw state, for tests that pin the order of draws.
+// The raw state: a series' code carries it, and tests pin the order of draws
+// with it.
 uint32_t random_state();
+// Puts the state where a series' code says its first board starts.
+void set_random_state(uint32_t value);

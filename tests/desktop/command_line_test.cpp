@@ -42,6 +42,14 @@ TEST(command_line, options_are_read) {
         EXPECT_EQ(c.command.clock, std::strtoul(seconds, nullptr, 10));
     }
 
+    auto raced = parse({"--series", "T3M-BEEF", "--clock", "5"});
+    ASSERT_EQ(raced.result, 0) << raced.command.error;
+    EXPECT_EQ(raced.command.series, "T3M-BEEF");
+    auto watched = parse({"--replay", "rec.txt", "--save=old.dat"});
+    ASSERT_EQ(watched.result, 0) << watched.command.error;
+    EXPECT_EQ(watched.command.replay_path, "rec.txt");
+    EXPECT_EQ(watched.command.save_path, "old.dat");
+
     // The last of --fullscreen and --window wins; a window is the default.
     EXPECT_FALSE(parse({}).command.fullscreen);
     EXPECT_FALSE(parse({"--fullscreen", "--window"}).command.fullscreen);
@@ -88,6 +96,10 @@ TEST(command_line, wrong_lines_give_one_line_of_error) {
         {{"--volume"}, "option --volume needs a value"},
         {{"--speaker", "soft"}, "option --speaker is filtered or raw"},
         {{"--contrast", "HIGH"}, "option --contrast is normal or high"},
+        {{"--series", "c1e-0f"}, "\"c1e-0f\" is not a series code (one is like c1e-6acf, or today)"},
+        {{"--series="}, "option --series needs a value"},
+        {{"--save", "old.dat"}, "option --save goes with --replay"},
+        {{"--replay", "a.txt", "--record", "b.txt"}, "a replay writes no record"},
     };
     for (const auto &c : cases) {
         auto p = parse(c.args);
@@ -100,8 +112,8 @@ TEST(command_line, wrong_lines_give_one_line_of_error) {
 TEST(command_line, help_names_every_option) {
     std::string help = usage_text();
     for (const char *option :
-         {"--fullscreen", "--window", "--data DIR", "--record FILE", "--clock SECONDS", "--volume N", "--speaker raw",
-          "--contrast high", "pelmorix.conf", "--help", "--version"})
+         {"--fullscreen", "--window", "--data DIR", "--record FILE", "--clock SECONDS", "--series CODE", "--replay FILE",
+          "--save FILE", "--volume N", "--speaker raw", "--contrast high", "pelmorix.conf", "--help", "--version"})
         EXPECT_NE(help.find(option), std::string::npos) << option;
     EXPECT_NE(help.find("writes the session as a runner script"), std::string::npos);
 }

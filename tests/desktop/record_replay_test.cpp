@@ -66,20 +66,10 @@ void first_two_boards(const std::string &dir, uint32_t clock, cell_point cells[2
     }
 }
 
-// A game that a failed step left running is ended with the test.
-struct running_game {
-    pid_t pid;
-    ~running_game() {
-        if (pid > 0) wait_for_exit(pid, std::chrono::seconds(0));
-    }
-};
-
 TEST(DesktopRecord, ASeriesReplaysToTheSameSaveAndLastScreen) {
     if (!have_tools()) GTEST_SKIP() << "needs Xvfb, xdotool and xwd";
     std::string dir = fresh_dir();
-    setenv("PELMORIX_TIMING", "1", 1);  // the game's clock on its standard error
-    pid_t pid = start_game(dir, true, {"--record", "session.txt"});
-    unsetenv("PELMORIX_TIMING");
+    pid_t pid = start_timed_game(dir, {"--record", "session.txt"});
     running_game guard{pid};
     std::string window = find_window(pid);
     ASSERT_FALSE(window.empty()) << file_text(dir + "/stderr.txt");

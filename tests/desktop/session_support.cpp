@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -112,6 +113,13 @@ replayed_session replay_session(const std::string &record, const std::string &at
     EXPECT_TRUE(read_shot(dir + "/shots/last.png", last)) << "the runner made no shot";
     replayed.screen = picture_of(last);
     return replayed;
+}
+
+pid_t start_timed_game(const std::string &dir, const std::vector<std::string> &args) {
+    setenv("PELMORIX_TIMING", "1", 1);
+    pid_t pid = start_game(dir, true, args);
+    unsetenv("PELMORIX_TIMING");
+    return pid;
 }
 
 bool wait_for_game_time(const std::string &stderr_path, double ms) {

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "window_support.h"
 
@@ -41,6 +42,16 @@ struct replayed_session {
 replayed_session replay_session(const std::string &record, const std::string &at_ms);
 // The time of the record's last event, in milliseconds on the game's clock.
 double last_event_ms(const std::string &record);
+// Starts the desktop game in dir with PELMORIX_TIMING: its clock on its
+// standard error, for wait_for_game_time.
+pid_t start_timed_game(const std::string &dir, const std::vector<std::string> &args);
+// A game that a failed step left running is ended with the test.
+struct running_game {
+    pid_t pid;
+    ~running_game() {
+        if (pid > 0) wait_for_exit(pid, std::chrono::seconds(0));
+    }
+};
 // Waits until the game's clock, as the game started with PELMORIX_TIMING
 // reports it on its standard error, reaches ms; false when it never told.
 bool wait_for_game_time(const std::string &stderr_path, double ms);

@@ -1,7 +1,8 @@
 // The window among others, in an X server of its own with a window manager:
 // switching full screen and back keeps the host pointer on the same spot of
-// the picture, a click that brings the window back to the front acts, and
-// a pad's direction held while the window loses the focus stops repeating.
+// the picture, a click that brings the window back to the front acts, a
+// button released over another window is released for the game, and a pad's
+// direction held while the window loses the focus stops repeating.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -144,8 +145,8 @@ int lines_with(const std::string &text, const std::string &what) {
 }
 
 // Another program's window, which can take the focus.
-std::string open_other_window(pid_t &other) {
-    other = spawn({"xmessage", "-geometry", "300x100+0+0", "another program"});
+std::string open_other_window(pid_t &other, const char *geometry = "300x100+0+0") {
+    other = spawn({"xmessage", "-geometry", geometry, "another program"});
     std::string found;
     for (int i = 0; i < 50 && found.empty(); ++i) {
         found = command_output("xdotool search --class Xmessage");
@@ -176,6 +177,37 @@ TEST_F(WindowAmongOthers, AClickThatBringsTheWindowBackToTheFrontActs) {
             std::this_thread::sleep_for(20ms);
         } while (std::chrono::steady_clock::now() < give_up);
         EXPECT_EQ(lines_with(seen, "down left"), before + 1) << "round " << round;
+    }
+}
+
+// Pressed on the board, carried over another program's window and let go
+// there: the game has the button up again, so the next click on the board
+// acts. Then the same with the focus going to the other window while the
+// button is down.
+TEST_F(WindowAmongOthers, AButtonReleasedOverAnotherWindowIsReleasedForTheGame) {
+    if (std::system("command -v xmessage >/dev/null") != 0) GTEST_SKIP() << "needs xmessage";
+    std::string xmessage = open_other_window(other, "300x100-0-0");  // away from the game's window
+    ASSERT_FALSE(xmessage.empty());
+    ASSERT_NO_FATAL_FAILURE(start_in_menu());
+    ASSERT_TRUE(open_first_board(window, dir, shot, dir + "/record.txt")) << file_text(dir + "/record.txt");
+    window_place board = place_of(window), away = place_of(xmessage);
+    ASSERT_TRUE(away.x >= board.x + board.w || away.y >= board.y + board.h) << "the windows overlap";
+    view_rect r = picture_rect(shot.w, shot.h);
+    std::string on_cell = "xdotool mousemove --window " + window + " " + std::to_string(r.x + r.w / 2) + " " +
+                          std::to_string(r.y + r.h / 2);
+    std::string on_other = "xdotool mousemove --window " + xmessage + " 150 50";
+    for (const std::string &how : {std::string("mouseup 1"), "windowactivate --sync " + xmessage + " mouseup 1"}) {
+        SCOPED_TRACE(how);
+        std::this_thread::sleep_for(300ms);
+        int before = lines_with(file_text(dir + "/record.txt"), "down left");
+        ASSERT_EQ(std::system((on_cell + " mousedown 1").c_str()), 0);
+        std::this_thread::sleep_for(300ms);
+        ASSERT_EQ(std::system((on_other + " " + how).c_str()), 0);
+        std::this_thread::sleep_for(300ms);
+        click_picture(window, shot, 160, 100);
+        std::this_thread::sleep_for(800ms);
+        EXPECT_EQ(lines_with(file_text(dir + "/record.txt"), "down left"), before + 2)
+            << file_text(dir + "/record.txt");
     }
 }
 

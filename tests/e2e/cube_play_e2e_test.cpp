@@ -14,6 +14,7 @@
 #include "state/countdown.h"
 #include "state/game_state.h"
 #include "state/random.h"
+#include "support/cube_replay.h"
 #include "support/runner.h"
 #include "support/script.h"
 #include "unit/cube_test_support.h"
@@ -25,35 +26,6 @@ namespace {
 // first menu, then each kind's picture on the threed menu.
 const int threed_family[2] = {331, 130};
 const int kind_spot[5][2] = {{197, 31}, {370, 55}, {308, 96}, {198, 167}, {373, 142}};
-
-// The next cube board exactly as the game sets it up from the generator's
-// state, with its unit picture and pick buffer; returns the cells that the
-// scramble pressed an odd number of times.
-std::vector<int> replay_board(int16_t kind, int16_t lvl) {
-    current_kind = kind;
-    level = lvl;
-    set_up_cube_kind();
-    static uint8_t palette[palette_size];
-    char name[16];
-    unit_picture_name(cube_state.unit, name);
-    EXPECT_EQ(read_picture(data_file("pelmorix.img").c_str(), name, sprite_sheet, palette), picture_ok);
-    tint_unit_palette(palette);
-    build_pick_buffer();
-    int16_t count = scramble_count();
-    int n = cube_state.size;
-    std::vector<int> times(static_cast<size_t>(n * n * n), 0);
-    for (int16_t p = 0; p < count; ++p) {
-        int16_t i = random_below(cube_state.size);
-        int16_t j = random_below(cube_state.size);
-        int16_t k = random_below(cube_state.size);
-        cube_press(i, j, k);
-        ++times[static_cast<size_t>(i * n * n + j * n + k)];
-    }
-    std::vector<int> odd;
-    for (size_t c = 0; c < times.size(); ++c)
-        if (times[c] % 2) odd.push_back(static_cast<int>(c) + 1);
-    return odd;
-}
 
 // The screen the board must show now: cells, 60 seconds, level + 1.
 std::vector<uint8_t> expected_screen() {
@@ -100,7 +72,7 @@ TEST(cube_e2e, uniform_board_solved_then_the_next) {
     keep_settings kept;
     const uint32_t clock = 1000000 + 2024;
     start_replay(static_cast<uint16_t>(clock & 0xffff));
-    std::vector<int> scrambled = replay_board(12, 0);
+    std::vector<int> scrambled = replay_cube_board(12, 0);
     ASSERT_EQ(scrambled.size(), 1u);
     auto [x, y] = spot_of(scrambled[0]);
     std::vector<uint8_t> first = expected_screen();
@@ -108,7 +80,7 @@ TEST(cube_e2e, uniform_board_solved_then_the_next) {
     cube_press(cell[0], cell[1], cell[2]);
     ASSERT_EQ(cube_solved(), 1);
     std::vector<uint8_t> solved = expected_screen();
-    replay_board(12, 1);
+    replay_cube_board(12, 1);
     level = 1;
     std::vector<uint8_t> next = expected_screen();
 
@@ -131,7 +103,7 @@ TEST(cube_e2e, every_designed_kind_starts_and_answers) {
         SCOPED_TRACE(testing::Message() << "kind " << kind);
         const uint32_t clock = 1000000 + 100 * static_cast<uint32_t>(kind);
         start_replay(static_cast<uint16_t>(clock & 0xffff));
-        replay_board(kind, 0);
+        replay_cube_board(kind, 0);
         // The front cell, or the cell nearest it whose press does not solve
         // the board (a solved board would wait for a click, not for Esc).
         int id = cube_state.size * cube_state.size * cube_state.size;

@@ -107,13 +107,6 @@ std::vector<uint8_t> name_entry_screen(const std::string &typed) {
     return p;
 }
 
-bool region_blank(const std::vector<uint8_t> &pixels, int x, int y, int w, int h) {
-    for (int row = y; row < y + h; ++row)
-        for (int col = x; col < x + w; ++col)
-            if (pixels[row * 320 + col]) return false;
-    return true;
-}
-
 // The last event time of a trace line with the event, or -1.
 double last_time_of(const run_result &run, const std::string &event) {
     double t = -1;
@@ -257,7 +250,7 @@ TEST(records_series, a_new_entry_and_the_options_are_saved_before_the_end) {
 
 // With the timer off: no table before the board, no time drawn, no time-out
 // however long the board lasts, and after "q" no name entry and no record.
-TEST(records_series, timer_off_shows_no_table_no_time_and_records_nothing) {
+TEST(records_series, timer_off_shows_no_table_no_time_but_the_presses_and_records_nothing) {
     std::string save = default_save();
     int first = entry_index(5, 2, 0);
     for (int p = 0; p < 3; ++p) set_entry(save, first + p, "old", -5);
@@ -270,7 +263,13 @@ TEST(records_series, timer_off_shows_no_table_no_time_and_records_nothing) {
     ASSERT_EQ(run.status, 0) << run.err;
     std::vector<uint8_t> board = shot_pixels(run, "board");
     EXPECT_FALSE(board == archive_pixels("high.lbm"));
-    EXPECT_TRUE(region_blank(board, 8, 10, 26, 8)) << "the time is drawn";
+    // No time: its place counts the presses instead, none yet.
+    load_glyphs();
+    std::vector<uint8_t> none(64000, 0);
+    draw_counter(0, 8, 10, none.data());
+    for (int row = 10; row < 18; ++row)
+        for (int col = 8; col < 34; ++col)
+            EXPECT_EQ(board[row * 320 + col], none[row * 320 + col]) << "at " << col << ", " << row;
     EXPECT_TRUE(shot_pixels(run, "later") == board);
     EXPECT_TRUE(shot_pixels(run, "menu") == archive_pixels("choose.lbm"));
     EXPECT_TRUE(read_file_bytes(dir + "/pelmorix.dat") == save);

@@ -1,6 +1,8 @@
 // The runner as a tool people script: what it is given wrongly is refused at
 // once with one line and status 2, and what it writes goes out as it runs.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -42,6 +44,25 @@ TEST(RunnerAbuse, AHugeTextLineIsRefusedByItsNumber) {
     int status = wait_runner(spawn_runner(dir, {"--script", "script.txt"}));
     EXPECT_EQ(status, 2);
     EXPECT_NE(read_file_bytes(dir + "/stderr.txt").find("line 2: line too long"), std::string::npos);
+}
+
+// A script of 63 MiB of text lines, each letter an event, is refused with one
+// line, without taking a gigabyte on the way.
+TEST(RunnerAbuse, AScriptOfMillionsOfEventsIsRefusedSmall) {
+    std::string dir = fresh_run_dir();
+    std::string line = "at 200 text " + std::string(4000, 'a') + "\n";
+    std::string text;
+    while (text.size() + line.size() < (63 << 20)) text += line;
+    write_file_bytes(dir + "/script.txt", text);
+    text.clear();
+    text.shrink_to_fit();
+    pid_t pid = spawn_runner(dir, {"--script", "script.txt"});
+    int raw = 0;
+    rusage used{};
+    ASSERT_EQ(wait4(pid, &raw, 0, &used), pid);
+    EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 2);
+    EXPECT_NE(read_file_bytes(dir + "/stderr.txt").find("events in the scripts"), std::string::npos);
+    EXPECT_LT(used.ru_maxrss, 512 * 1024) << "kilobytes at most";
 }
 
 TEST(RunnerAbuse, AMissingShotsFolderIsMadeOnce) {

@@ -45,7 +45,7 @@ TEST(PadKeys, ButtonsTypeTheirKeyOnceWhenTheyGoDown) {
     struct {
         int control;
         uint16_t word;
-    } cases[] = {{pad_a, 0x1c0d}, {pad_b, 0x1071}, {pad_start, 0x011b}};
+    } cases[] = {{pad_a, 0x1c0d}, {pad_b, 0x1071}, {pad_start, 0x011b}, {pad_y, 0x2368}};
     for (auto c : cases) {
         pad_keys p;
         EXPECT_EQ(pad_press(p, c.control, true, 0), c.word) << c.control;

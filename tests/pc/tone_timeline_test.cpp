@@ -46,6 +46,7 @@ void host_present(const uint8_t *, const uint8_t *, uint8_t, bool) {}
 void host_tone(int64_t at_us, int hz) { host.tones.push_back({at_us, hz}); }
 void host_mode(int) {}
 void host_pointer(bool) {}
+void host_series(const char *) {}
 void host_exit(int status) { std::exit(status); }
 
 namespace {

@@ -7,9 +7,14 @@
 #  - 2 and 4 games when the lock cannot be had (held for ever, held by a
 #    game stopped while saving, a lock file that is a link to /dev/zero,
 #    dangling, or another user's 0600 file), on a normal disk and one whose
-#    every fsync takes 200 ms longer (TRIALS / 50 trials of each case, at
-#    least 20; the normal run makes 2, with fsync 100 ms slower): about
-#    1.5 s a trial when the lock is held, less otherwise.
+#    every fsync takes 200 ms longer; and 4 games where one stops between
+#    its last look and its swap, every rename takes 1.5 s longer, a stopped
+#    process holds both locks with renames 20 ms slower, another user holds
+#    the folder's lock, and the same on a file system that cannot swap
+#    (TRIALS / 50 trials of each case, at least 20; the normal run makes 2,
+#    with fsync 100 ms slower): about 1.5 s a trial when the lock is held,
+#    8 s with slow renames, 25 s with slow renames and no swap, less
+#    otherwise.
 # Each prints its counts of trials and of lost scores; the script fails when
 # a score is lost, a file is torn, or a game is slow to quit.
 set -euo pipefail

@@ -79,3 +79,33 @@ TEST(HeadlessScript, RecordedTimesKeepTheirMicroseconds) {
     EXPECT_EQ(events[0].at_us, 12500);
     EXPECT_EQ(events[1].at_us, 12507);
 }
+
+// A position past 16 bits is clamped as the driver clamps it, never wrapped
+// onto the screen: 4294967696 is not 400.
+TEST(HeadlessScript, PositionsAreClampedNotWrapped) {
+    struct {
+        const char *line;
+        int x, y;
+    } cases[] = {
+        {"at 0 click 4294967696 40\n", 32767, 40},
+        {"at 0 move -4294967 4294967336\n", -32768, 32767},
+        {"at 0 move 65936 -65496\n", 32767, -32768},
+    };
+    for (const auto &c : cases) {
+        auto events = parse(c.line);
+        ASSERT_FALSE(events.empty()) << c.line;
+        EXPECT_EQ(events[0].a, c.x) << c.line;
+        EXPECT_EQ(events[0].b, c.y) << c.line;
+    }
+}
+
+// However many events a script's lines hold, past the bound it is refused
+// at the line that crosses it.
+TEST(HeadlessScript, AScriptOfTooManyEventsIsRefused) {
+    std::string line = "at 1 text " + std::string(4000, 'a') + "\n";
+    std::string text;
+    for (size_t i = 0; i * 4000 <= vpc_max_script_events; ++i) text += line;
+    size_t crossing = vpc_max_script_events / 4000 + 1;
+    EXPECT_EQ(error_of(text), "line " + std::to_string(crossing) + ": more than " +
+                                  std::to_string(vpc_max_script_events) + " events in the scripts");
+}

@@ -274,6 +274,50 @@ TEST_F(SaveFile, AFileGoneAtTheSaveIsWrittenFromWhatTheGameHolds) {
     }
 }
 
+// A run stopped or killed in the middle of its save may leave another
+// game's file beside the save under a temporary name, the only place some
+// scores are: they show at the start, are saved with the next save, and the
+// file goes once it is old. With no save file at all, the newest such file
+// is the save. A file so named that is not a whole save brings nothing.
+TEST_F(SaveFile, WhatARunLeftBesideTheFileIsSavedToo) {
+    std::string dir = test_folder();
+    std::string path = dir + "/pelmorix.dat", left = path + ".new-Left01";
+    const int group = 0, other_group = 10 * 9;
+    const char *names[3] = {"ann", "bea", "cid"};
+    const int32_t values[3] = {9, 5, 1};
+    set_group(score_table, group, names, values);
+    ASSERT_EQ(write_save_file_to(path.c_str()), 0);
+    std::string ours = slurp(path);
+    record(group, "olga", 7);
+    record(other_group, "olga", 2);
+    difficulty = 0;
+    spit(left, encoded());
+    spit(path + ".new-Junk01", std::string(save_file_size, 'x'));
+    spit(path, ours);
+
+    reset_records();
+    load_save_file_from(path.c_str());
+    EXPECT_EQ(group_of(encoded(), group), "ann 9, olga 7, bea 5");
+    EXPECT_EQ(difficulty, 2) << "the file's settings, not the leftover's";
+    record(group, "me", 8);
+    ASSERT_EQ(write_save_file_to(path.c_str()), 0);
+    std::string saved = slurp(path);
+    EXPECT_EQ(group_of(saved, group), "ann 9, me 8, olga 7");
+    EXPECT_EQ(group_of(saved, other_group), "olga 2, no one 0, no one 0");
+    EXPECT_TRUE(fs::exists(left)) << "young: perhaps a run is still writing it";
+
+    fs::last_write_time(left, fs::file_time_type::clock::now() - std::chrono::hours(2));
+    ASSERT_EQ(write_save_file_to(path.c_str()), 0);
+    EXPECT_EQ(slurp(path), saved) << "nothing is brought in twice";
+    EXPECT_FALSE(fs::exists(left));
+
+    spit(left, saved);
+    fs::remove(path);
+    reset_records();
+    load_save_file_from(path.c_str());
+    EXPECT_EQ(encoded(), saved);
+}
+
 // Something that is there but cannot be read as a file is never replaced:
 // the defaults are played with and every save is withheld.
 TEST_F(SaveFile, ASaveFileThatCannotBeReadIsNeverReplaced) {
@@ -322,7 +366,8 @@ TEST_F(SaveFile, ASaveGoesThroughLinksToTheirFile) {
 }
 
 // Temporary files are the game's only when named as it names them; of
-// those, only an old one that nobody holds locked is a dead run's leftover.
+// those, only an old one of the player's that nobody holds locked is a dead
+// run's leftover. Another user's (root's tests make one) is never removed.
 TEST_F(SaveFile, OnlyOldUnlockedLeftoversAreCleared) {
     std::string dir = test_folder();
     std::string path = dir + "/pelmorix.dat";
@@ -338,6 +383,8 @@ TEST_F(SaveFile, OnlyOldUnlockedLeftoversAreCleared) {
     plant("pelmorix.dat.new", true);
     plant("pelmorix.dat.new-toolong", true);
     plant("other.dat.new-dead02", true);
+    plant("pelmorix.dat.new-theirs", true);
+    bool stranger = geteuid() == 0 && chown((dir + "/pelmorix.dat.new-theirs").c_str(), 65534, 65534) == 0;
     int held = open((dir + "/pelmorix.dat.new-held01").c_str(), O_RDONLY);
     ASSERT_GE(held, 0);
     ASSERT_EQ(flock(held, LOCK_EX), 0);
@@ -345,21 +392,29 @@ TEST_F(SaveFile, OnlyOldUnlockedLeftoversAreCleared) {
     close(held);
     std::vector<std::string> left;
     for (const auto &entry : fs::directory_iterator(dir)) left.push_back(entry.path().filename().string());
+    std::vector<std::string> expected = {"other.dat.new-dead02",     "pelmorix.dat",
+                                         "pelmorix.dat.backup",      "pelmorix.dat.lock",
+                                         "pelmorix.dat.new",         "pelmorix.dat.new-held01",
+                                         "pelmorix.dat.new-toolong", "pelmorix.dat.new-young1"};
+    if (stranger) expected.push_back("pelmorix.dat.new-theirs");
     std::sort(left.begin(), left.end());
-    EXPECT_EQ(left, (std::vector<std::string>{"other.dat.new-dead02", "pelmorix.dat", "pelmorix.dat.backup",
-                                              "pelmorix.dat.lock", "pelmorix.dat.new", "pelmorix.dat.new-held01",
-                                              "pelmorix.dat.new-toolong", "pelmorix.dat.new-young1"}));
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(left, expected);
 }
 
-// A lock that someone holds and never lets go, the lock file's or the one on
-// the folder that the last look and the rename share, costs the first save
-// about a second and the later ones nothing; the save is made all the same.
+// A lock that someone holds and never lets go costs the first save about a
+// second and one line, and the later ones nothing; the save is made all the
+// same. The folder's own lock is nobody's business: held, it costs nothing.
 TEST_F(SaveFile, ALockHeldForEverCostsASecondAndNoSave) {
-    for (const char *held_on : {"pelmorix.dat.lock", "."}) {
-        SCOPED_TRACE(held_on);
+    struct {
+        const char *held_on;
+        bool waited;
+    } cases[] = {{"pelmorix.dat.lock", true}, {".", false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.held_on);
         std::string dir = test_folder();
         std::string path = dir + "/pelmorix.dat";
-        int held = open((dir + "/" + held_on).c_str(), held_on[0] == '.' ? O_RDONLY : O_RDWR | O_CREAT, 0644);
+        int held = open((dir + "/" + c.held_on).c_str(), c.held_on[0] == '.' ? O_RDONLY : O_RDWR | O_CREAT, 0644);
         ASSERT_GE(held, 0);
         ASSERT_EQ(flock(held, LOCK_EX), 0);
         using clock = std::chrono::steady_clock;
@@ -368,9 +423,12 @@ TEST_F(SaveFile, ALockHeldForEverCostsASecondAndNoSave) {
             auto started = clock::now();
             testing::internal::CaptureStderr();
             EXPECT_EQ(write_save_file_to(path.c_str()), save_written);
-            EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+            std::string said = testing::internal::GetCapturedStderr();
+            EXPECT_EQ(said, save == 0 && c.waited
+                                ? "pelmorix: another program holds " + path + ".lock: the scores are saved without it\n"
+                                : "");
             auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(clock::now() - started).count();
-            if (save == 0) {
+            if (save == 0 && c.waited) {
                 EXPECT_GE(ms, 900);
                 EXPECT_LT(ms, 2000);
             } else {
@@ -422,6 +480,28 @@ TEST_F(SaveFile, ALockFileThatIsNotALockIsLeftAsItIs) {
 // In a folder anyone may write in but only owners may delete from, a link is
 // followed only when the player or the folder's owner made it.
 TEST_F(SaveFile, ALinkInASharedFolderIsFollowedOnlyWhenItIsOurs) {
+    // The player's own link that leads through a stranger's folder link
+    // there is no better.
+    if (geteuid() == 0) {
+        std::string dir = test_folder();
+        std::string shared = dir + "/shared", mine = dir + "/mine";
+        fs::create_directories(mine);
+        fs::create_directory(shared);
+        ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+        ASSERT_EQ(chown(shared.c_str(), 65532, 65532), 0);
+        spit(mine + "/notes.txt", "notes\n");
+        fs::create_symlink(mine, shared + "/way");
+        ASSERT_EQ(lchown((shared + "/way").c_str(), 65533, 65533), 0);
+        std::string path = dir + "/pelmorix.dat";
+        fs::create_symlink(shared + "/way/notes.txt", path);
+        testing::internal::CaptureStderr();
+        load_save_file_from(path.c_str());
+        sounds_on = 1;
+        EXPECT_EQ(write_save_file_to(path.c_str()), save_withheld);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  "pelmorix: " + path + " is another user's link: the scores will not be saved\n");
+        EXPECT_EQ(slurp(mine + "/notes.txt"), "notes\n");
+    }
     for (bool players : {true, false}) {
         SCOPED_TRACE(players ? "the player's link" : "another user's link");
         if (!players && geteuid() != 0) {

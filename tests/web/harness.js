@@ -61,12 +61,13 @@ function fixCalendar(context, seconds) {
 }
 
 // A screenshot's pixels: an 8-bit RGB or RGBA PNG, not interlaced, as the
-// browser takes it; { width, height, rgba }.
+// browser takes it; { width, height, rgba }. An indexed one, as the runner
+// writes its shots, gives { width, height, indices }.
 function decodePng(png) {
   const zlib = require('zlib');
   const width = png.readUInt32BE(16), height = png.readUInt32BE(20);
   const depth = png[24], type = png[25], interlaced = png[28];
-  if (depth !== 8 || (type !== 2 && type !== 6) || interlaced) throw new Error('an unexpected PNG');
+  if (depth !== 8 || (type !== 2 && type !== 3 && type !== 6) || interlaced) throw new Error('an unexpected PNG');
   const chunks = [];
   for (let at = 8; at < png.length;) {
     const length = png.readUInt32BE(at);
@@ -74,7 +75,7 @@ function decodePng(png) {
     at += 12 + length;
   }
   const raw = zlib.inflateSync(Buffer.concat(chunks));
-  const channels = type === 6 ? 4 : 3, stride = width * channels;
+  const channels = type === 6 ? 4 : type === 3 ? 1 : 3, stride = width * channels;
   const rows = Buffer.alloc(height * stride);
   const paeth = (a, b, c) => {
     const p = a + b - c, pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c);
@@ -90,6 +91,8 @@ function decodePng(png) {
       rows[out + i] = (raw[line + i] + predict) & 255;
     }
   }
+  // An indexed PNG (the runner's shots): its palette indices.
+  if (type === 3) return { width, height, indices: rows };
   const rgba = Buffer.alloc(width * height * 4, 255);
   for (let i = 0; i < width * height; i++) rows.copy(rgba, i * 4, i * channels, i * channels + 3);
   return { width, height, rgba };

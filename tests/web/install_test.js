@@ -56,6 +56,47 @@ async function serveCopy(dir) {
   };
 }
 
+// The build served with one file failing as set in fault ({ name, kind }):
+// "500" answers an error, "stall" answers nothing, "cut" sends half the file
+// and breaks off; every other file comes from a plain server.
+async function serveFaulty(dir, fault) {
+  const plain = await start(dir, 0);
+  const sockets = new Set();
+  const server = http.createServer((request, response) => {
+    const name = new URL(request.url, 'http://127.0.0.1').pathname.slice(1);
+    if (fault.name === name && fault.kind === '500') return response.writeHead(500).end('broken');
+    if (fault.name === name && fault.kind === 'stall') return undefined;
+    if (fault.name === name && fault.kind === 'cut') {
+      const bytes = fs.readFileSync(path.join(dir, name));
+      response.writeHead(200, { 'Content-Length': bytes.length, 'Cache-Control': 'no-store' });
+      response.write(bytes.subarray(0, bytes.length >> 1));
+      setTimeout(() => response.socket && response.socket.destroy(), 100);
+      return undefined;
+    }
+    const onward = http.request({ port: plain.address().port, host: '127.0.0.1', path: request.url, method: request.method,
+      headers: request.headers }, (answer) => {
+      response.writeHead(answer.statusCode, answer.headers);
+      answer.pipe(response);
+    });
+    onward.on('error', () => response.destroy());
+    request.pipe(onward);
+    return undefined;
+  });
+  server.on('connection', (s) => {
+    sockets.add(s);
+    s.on('close', () => sockets.delete(s));
+  });
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  return {
+    url: `http://127.0.0.1:${server.address().port}/`,
+    stop: () => new Promise((resolve) => {
+      for (const s of sockets) s.destroy();
+      plain.close();
+      server.close(() => resolve());
+    })
+  };
+}
+
 // A copy of the build served for one test, and a page of a fresh context on
 // it: body(page, dir, site, context) changes and stops what it likes, and
 // the copy goes at the end.
@@ -324,7 +365,10 @@ async function main() {
     // Loose enough for a busy machine; a wait on something the start does
     // not need shows at once (the fade itself takes about 70 ms).
     check(median('frame') < 150 && median('lit') < 290, 'the first picture came late: ' + JSON.stringify(visits.map((v) => [v.frame, v.lit])));
-    check(sent < 120000, `a cold visit sent ${sent} bytes: ${JSON.stringify(visits[0].sent)}`);
+    // Some 115 KB before the series codes, the hints and the watched records
+    // came (their solver, the feed of a record and the page's reader of one
+    // add some 5 KB).
+    check(sent < 126000, `a cold visit sent ${sent} bytes: ${JSON.stringify(visits[0].sent)}`);
   });
 
   await test('after one visit the game loads and plays with the network gone', async () => {
@@ -396,7 +440,71 @@ async function main() {
     });
   });
 
+  await test('a file that does not come is named within 5 s, with a way to try again; with a copy the game plays', async () => {
+    const failures = [];
+    const kinds = ['500', 'stall', 'cut'];
+    const cases = ['pelmorix.data', 'pelmorix.js', 'pelmorix.wasm'].flatMap((name) => kinds.map((kind) => ({ name, kind })));
+    await Promise.all(cases.map(async (fault) => {
+      const site = await serveFaulty(buildDir, Object.assign({}, fault));
+      const context = await browser.newContext({ viewport: VIEW, serviceWorkers: 'block' });
+      try {
+        const page = await context.newPage();
+        const began = Date.now();
+        await page.goto(site.url);
+        await waitFor(page, 'the word', () => page.evaluate((name) =>
+          document.getElementById('text-output').textContent.startsWith(name + ' did not come'), fault.name), 8000);
+        const took = Date.now() - began;
+        if (took > 5500) failures.push(`${fault.name} ${fault.kind}: said after ${took} ms`);
+        if (!(await page.isVisible('#again'))) failures.push(`${fault.name} ${fault.kind}: no way to try again`);
+      } catch (error) {
+        failures.push(`${fault.name} ${fault.kind}: ${error.message}`);
+      } finally {
+        await context.close();
+        await site.stop();
+      }
+    }));
+    check(!failures.length, failures.join('; '));
+
+    // Trying again once the server is well starts the game.
+    const fault = { name: 'pelmorix.data', kind: '500' };
+    const site = await serveFaulty(buildDir, fault);
+    const context = await browser.newContext({ viewport: VIEW, serviceWorkers: 'block' });
+    try {
+      const page = await context.newPage();
+      await page.goto(site.url);
+      await waitFor(page, 'the word', () => page.isVisible('#again'), 8000);
+      fault.name = null;
+      await page.click('#again');
+      await toPicture(page, 'title.lbm', 15000);
+    } finally {
+      await context.close();
+      await site.stop();
+    }
+  });
+
+  await test('with an offline copy, a server that fails or stalls on a file leaves the copy to play', async () => {
+    const dir = copyBuild();
+    const fault = { name: null, kind: null };
+    const site = await serveFaulty(dir, fault);
+    const context = await browser.newContext({ viewport: VIEW });
+    try {
+      const page = await context.newPage();
+      await page.goto(site.url);
+      await copyKept(page);
+      for (const [name, kind] of [['pelmorix.data', '500'], ['pelmorix.wasm', 'stall'], ['pelmorix.js', 'cut']]) {
+        Object.assign(fault, { name, kind });
+        await page.reload();
+        await toPicture(page, 'title.lbm', 15000).catch((error) => { throw new Error(`${name} ${kind}: ${error.message}`); });
+      }
+    } finally {
+      await context.close();
+      await site.stop();
+      fs.rmSync(dir, { recursive: true, force: true });
+    }
+  });
+
   await browser.close();
 }
 
 finish(main);
+

@@ -83,33 +83,52 @@ function serve(root, options, request, response) {
     return;
   }
   if (url.pathname.endsWith('/')) file = path.join(file, 'index.html');
-  fs.stat(file, (statError, stat) => {
-    fs.readFile(file, (error, raw) => {
-      if (statError || error) {
-        response.writeHead(404, { 'Content-Type': 'text/plain' }).end('not found');
+  const notFound = () => response.writeHead(404, { 'Content-Type': 'text/plain' }).end('not found');
+  // Opened without waiting, and served only when it is a regular file: a
+  // pipe would hold one of the few threads that read files until somebody
+  // wrote into it, and a device may never end.
+  fs.open(file, fs.constants.O_RDONLY | fs.constants.O_NONBLOCK | fs.constants.O_NOCTTY, (openError, fd) => {
+    if (openError) {
+      notFound();
+      return;
+    }
+    const done = (answer) => fs.close(fd, () => answer());
+    fs.fstat(fd, (statError, stat) => {
+      if (statError || !stat.isFile()) {
+        done(notFound);
         return;
       }
-      const ext = path.extname(file);
-      const encoding = options.compress && compressible.has(ext)
-        ? chooseEncoding(request.headers['accept-encoding']) : 'identity';
-      const tag = `"${stat.size.toString(16)}-${Math.floor(stat.mtimeMs).toString(16)}-${encoding}"`;
-      const headers = {
-        'Content-Type': types[ext] || 'application/octet-stream',
-        'Cache-Control': options.compress ? 'no-cache' : 'no-store',
-        Vary: 'Accept-Encoding'
-      };
-      if (options.compress) headers.ETag = tag;
-      if (options.compress && request.headers['if-none-match'] === tag) {
-        response.writeHead(304, headers).end();
-        return;
-      }
-      const body = encoding === 'identity' ? raw : encode(file, stat, raw, encoding);
-      if (encoding !== 'identity') headers['Content-Encoding'] = encoding;
-      headers['Content-Length'] = body.length;
-      response.writeHead(200, headers);
-      response.end(request.method === 'HEAD' ? undefined : body);
+      fs.readFile(fd, (error, raw) => {
+        if (error) {
+          done(notFound);
+          return;
+        }
+        done(() => answer(file, stat, raw));
+      });
     });
   });
+
+  function answer(file, stat, raw) {
+    const ext = path.extname(file);
+    const encoding = options.compress && compressible.has(ext)
+      ? chooseEncoding(request.headers['accept-encoding']) : 'identity';
+    const tag = `"${stat.size.toString(16)}-${Math.floor(stat.mtimeMs).toString(16)}-${encoding}"`;
+    const headers = {
+      'Content-Type': types[ext] || 'application/octet-stream',
+      'Cache-Control': options.compress ? 'no-cache' : 'no-store',
+      Vary: 'Accept-Encoding'
+    };
+    if (options.compress) headers.ETag = tag;
+    if (options.compress && request.headers['if-none-match'] === tag) {
+      response.writeHead(304, headers).end();
+      return;
+    }
+    const body = encoding === 'identity' ? raw : encode(file, stat, raw, encoding);
+    if (encoding !== 'identity') headers['Content-Encoding'] = encoding;
+    headers['Content-Length'] = body.length;
+    response.writeHead(200, headers);
+    response.end(request.method === 'HEAD' ? undefined : body);
+  }
 }
 
 // Resolves with the listening server; port 0 picks a free one. With

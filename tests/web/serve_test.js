@@ -83,3 +83,21 @@ test('what is outside the folder or badly named is refused, and the server goes 
     server.close();
   }
 });
+
+test('a pipe, a device or a folder in the folder is not served, and never holds the server up', { timeout: 10000 }, async () => {
+  const { root } = makeFolders();
+  const { execFileSync } = require('child_process');
+  execFileSync('mkfifo', [path.join(root, 'pipe.js')]);
+  fs.symlinkSync('/dev/zero', path.join(root, 'zero.data'));
+  const server = await start(root, 0);
+  const port = server.address().port;
+  try {
+    // More of them at once than node has threads to read files with.
+    const answers = await Promise.all([...Array(8)].map((_, i) => rawGet(port, i % 2 ? '/pipe.js' : '/zero.data')));
+    for (const answer of answers) assert.strictEqual(answer.status, 404);
+    assert.strictEqual((await rawGet(port, '/sub')).status, 404, 'a folder');
+    assert.strictEqual((await rawGet(port, '/')).body, 'the page');
+  } finally {
+    server.close();
+  }
+});

@@ -1,7 +1,8 @@
 // The page's store for the save file, in Debian's Chromium: scores and
 // settings outlive a closed tab, a reload during name entry keeps the old
 // table, stored records of every bad kind heal, a store that refuses the save
-// says so on the page, and another tab's save reaches this one.
+// says so on the page, another tab's save reaches this one, and two tabs that
+// save in the same moment both keep their scores.
 //   node storage_test.js SITE_DIR DATA_DIR
 'use strict';
 const fs = require('fs');
@@ -181,6 +182,8 @@ async function main() {
     { what: 'too short', stored: record(defaults.subarray(0, 2191)) },
     { what: 'too long', stored: record(Buffer.concat([defaults, Buffer.alloc(1)])) },
     { what: 'a newer format', stored: record(oldSave, 2) },
+    // Too large to be kept twice in the store: dropped, and said.
+    { what: 'too large to set aside', stored: JSON.stringify({ format: 1, bytes: 'A'.repeat(3 << 20) }), dropped: true },
     ...Object.keys(oldShapes).map((shape) => ({ what: 'an old database ' + shape, old: oldShapes[shape] }))
   ];
 
@@ -226,8 +229,10 @@ async function main() {
         if (c.stored !== undefined) {
           check(state.saveFile === null, 'the game did not start from the defaults');
           check(await page.stored() === null, 'the record was not taken away');
-          check(await page.page.evaluate((k) => localStorage.getItem(k), SET_ASIDE) === c.stored, 'the record was not set aside');
+          const aside = await page.page.evaluate((k) => localStorage.getItem(k), SET_ASIDE);
+          check(c.dropped ? aside === null : aside === c.stored, 'the record was not set aside');
           check(/could not be read/.test(state.note || ''), 'no word on the page: ' + state.note);
+          if (c.dropped) check(/too large to keep aside/.test(state.note || ''), 'not said that it was dropped: ' + state.note);
         } else if (migrated) {
           check(state.saveFile === oldSave.toString('base64'), 'the old save was not carried over');
           check(await page.stored() === record(oldSave), 'the old save was not stored');
@@ -331,6 +336,68 @@ async function main() {
     check(await first.stored() === stored, 'the other tab wrote over the save');
     await context.close();
   });
+
+  // Runs in a tab: this tab's save as the game makes one (the score on top of
+  // its group in the file the tab holds, written beside it, committed, and
+  // renamed over it), committed at the moment given (Date.now), so that two
+  // tabs do it at once.
+  function saveAt([name, value, group, moment]) {
+    const dir = pelmorixPage.GAME_DIR, file = dir + '/pelmorix.dat', temp = dir + '/pelmorix.dat.new-' + name;
+    const bytes = FS.readFile(file);
+    bytes.copyWithin(16 * (group + 1), 16 * group, 16 * (group + 2));
+    bytes.fill(0, 16 * group, 16 * group + 12);
+    for (let i = 0; i < name.length; i++) bytes[16 * group + i] = name.charCodeAt(i);
+    new DataView(bytes.buffer, bytes.byteOffset).setInt32(16 * group + 12, value, true);
+    FS.writeFile(temp, bytes);
+    const stream = FS.open(temp, 'r');
+    while (Date.now() < moment) { /* the other tab is waiting for the same moment */ }
+    const result = pelmorixStorage.commit(stream.fd);
+    FS.close(stream);
+    FS.rename(temp, file);
+    return result;
+  }
+
+  for (const locks of [true, false]) {
+    const trials = locks ? 20 : 8;
+    test(`two tabs saving in the same moment both keep their scores, ${trials} times${locks ? '' : ', with no Web Locks'}`, async () => {
+      const context = await profile(record(defaults), locks ? undefined : () => {
+        Object.defineProperty(Navigator.prototype, 'locks', { get() { return undefined; } });
+      });
+      const tabs = [await tab(context), await tab(context)];
+      await tabs[1].open();
+      await tabs[0].page.bringToFront();
+      await tabs[0].open();
+      const scores = [];
+      const hasAll = (bytes, list) => bytes && list.every(([n, v, g]) => [0, 1, 2].some((p) => {
+        const [name, value] = entry(bytes, g + p);
+        return name === n && value === v;
+      }));
+      for (let t = 0; t < trials; t++) {
+        // Two groups a trial, each tab's score in one of them, the same group
+        // every fourth trial.
+        const same = t % 4 === 3;
+        const mine = [['a' + t, 100 + t, 3 * (2 * t % 45)], ['b' + t, 200 + t, 3 * ((2 * t + (same ? 0 : 1)) % 45)]];
+        scores.push(...mine);
+        const moment = await tabs[0].page.evaluate(() => Date.now() + 150);
+        const results = await Promise.all(tabs.map((one, i) => one.page.evaluate(saveAt, [...mine[i], moment])));
+        check(results.every((r) => r === 0), 'a commit failed: ' + results);
+        await tabs[0].waitFor(`trial ${t}: both scores in the record of each tab`, async () => {
+          const both = await Promise.all(tabs.map(async (one) => storedBytes(await one.stored())));
+          return both.every((bytes) => hasAll(bytes, scores));
+        }, 5000);
+      }
+      for (const one of tabs) {
+        await one.page.evaluate(() => window.dispatchEvent(new PageTransitionEvent('pagehide')));
+        await one.page.close();
+      }
+      const after = await context.newPage();
+      await after.goto(url + 'not-the-game');
+      const left = storedBytes(await after.evaluate((k) => localStorage.getItem(k), RECORD));
+      check(hasAll(left, scores), 'after both tabs closed, a score is missing');
+      check(!tabs.some((one) => one.errors.length), tabs.map((one) => one.errors.join('; ')).join('; '));
+      await context.close();
+    });
+  }
 
   await Promise.all(running);
   await browser.close();

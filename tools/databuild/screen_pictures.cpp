@@ -112,12 +112,12 @@ void make_help_picture(const art_sources &src, picture &pic) {
         {"Every puzzle has shapes of its own: watch each click.", 2},
         {"On the cube, click any cell of the pile the same way.", 2},
         {"", 0},
-        {"Top left: the seconds left. Below: the board number.", 2},
+        {"Top left: the seconds left (timer off: the presses).", 2},
         {"Each lit board brings the next, a harder one:", 2},
         {"after a lit board, click to go on.", gold_colour},
         {"No mouse? Arrows move the pointer, Enter clicks.", gold_colour},
         {"Options: sounds on or off, difficulty (how mixed", 2},
-        {"the boards start), timer (off: no clock, no scores).", 2},
+        {"the boards start), timer (off: no scores, H hints).", 2},
     };
     int y = 29;
     for (const line &l : lines) {

@@ -13,8 +13,36 @@
     return Math.floor(Date.now() / 1000);
   };
 
-  // The PC's clock in milliseconds, to the page's precision.
-  P.clock = function () { return now() - origin; };
+  // The PC's clock in milliseconds, to the page's precision. A record being
+  // watched may stop it (frozenAt) and let it run on to a time (stepUntil).
+  var frozenAt = null, pausedTotal = 0, stepUntil = null;
+  P.clock = function () {
+    if (frozenAt !== null) return frozenAt;
+    var t = now() - origin - pausedTotal;
+    // The first look past a step's end stops the clock right there.
+    if (stepUntil !== null && t >= stepUntil) {
+      frozenAt = stepUntil;
+      stepUntil = null;
+      return frozenAt;
+    }
+    return t;
+  };
+  page.pauseClock = function (pause) {
+    stepUntil = null;
+    if (pause && frozenAt === null) frozenAt = P.clock();
+    if (!pause && frozenAt !== null) {
+      pausedTotal = now() - origin - frozenAt;
+      frozenAt = null;
+    }
+  };
+  page.stepClock = function (ms) {
+    if (frozenAt === null || stepUntil !== null) return;
+    var until = frozenAt + ms;
+    page.pauseClock(false);
+    stepUntil = until;
+  };
+  page.clockPaused = function () { P.clock(); return frozenAt !== null; };
+  P.clockPaused = function () { return page.clockPaused() ? 1 : 0; };
 
   // Every time the game gets the thread back.
   function resumed() {

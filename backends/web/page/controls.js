@@ -14,6 +14,8 @@
   var speakerLabel = document.getElementById('speaker-label');
   var contrastInput = document.getElementById('contrast');
   var contrastLabel = document.getElementById('contrast-label');
+  var watchLabel = document.getElementById('watch-label');
+  var shareLink = document.getElementById('share-series');
   var RECORD_PATH = '/tmp/pelmorix-session.txt';  // what the PC writes of the session
 
   // The full-screen button never covers the picture: it sits beside it, or
@@ -44,18 +46,11 @@
     fullscreenButton.style.top = beside ? '6px' : '';
     fullscreenButton.style.bottom = beside ? '' : '6px';
     fullscreenButton.style.right = '6px';
-    // The other buttons below it in a strip at the side, beside it in one
-    // below; the volume's slider stands upright in the one, lies in the other
-    // (shorter on a touch screen, where the strip holds larger controls).
-    var slider = coarse.matches ? 80 : 100, place = 6 + step;
-    volumeLabel.classList.toggle('upright', beside);
-    volumeLabel.style.width = (beside ? size : slider) + 'px';
-    volumeLabel.style.height = (beside ? slider : size) + 'px';
-    [exportButton, importLabel, recordButton, volumeLabel, speakerLabel, contrastLabel].forEach(function (button) {
-      button.style.top = beside ? place + 'px' : '';
+    // The other buttons below it in a strip at the side, beside it in one below.
+    [exportButton, importLabel, recordButton, watchLabel, shareLink].forEach(function (button, n) {
+      button.style.top = beside ? 6 + step * (n + 1) + 'px' : '';
       button.style.bottom = beside ? '' : '6px';
-      button.style.right = beside ? '6px' : place + 'px';
-      place += (button === volumeLabel ? slider : size) + 6;
+      button.style.right = beside ? '6px' : 6 + step * (n + 1) + 'px';
     });
     // The board's controls: in the strip on the left, or above the picture,
     // or where neither has room over its top left corner.
@@ -72,6 +67,22 @@
       }
       button.style.height = size + 'px';
     });
+    // The sound and the picture: at the foot of the strip on the left, the
+    // volume's slider upright above the two switches; or across, on the
+    // right of the row above the picture (shorter on a touch screen).
+    var slider = coarse.matches ? 70 : 100, above = top >= room ? top - size - 8 : 6;
+    volumeLabel.classList.toggle('upright', beside);
+    volumeLabel.style.width = (beside ? size : slider) + 'px';
+    volumeLabel.style.height = (beside ? slider : size) + 'px';
+    var along = 6;
+    [contrastLabel, speakerLabel, volumeLabel].forEach(function (control) {
+      control.classList.toggle('left-strip', beside);
+      control.style.left = beside ? '6px' : '';
+      control.style.right = beside ? '' : along + 'px';
+      control.style.bottom = beside ? along + 'px' : '';
+      control.style.top = beside ? '' : above + 'px';
+      along += (control === volumeLabel ? slider : size) + 6;
+    });
     pelmorixStorage.placeNote();
   }
   page.layout = layout;
@@ -85,9 +96,10 @@
   function showButtons() {
     var full = !!document.fullscreenElement;
     fullscreenButton.hidden = full;
-    [recordButton, exportButton, importLabel, volumeLabel, speakerLabel, contrastLabel].forEach(function (button) {
-      button.hidden = full || filling;
-    });
+    [recordButton, exportButton, importLabel, watchLabel, volumeLabel, speakerLabel, contrastLabel].forEach(
+      function (button) { button.hidden = full || filling; });
+    // The series' link once a series has begun.
+    shareLink.hidden = full || filling || !page.seriesShown();
     document.documentElement.classList.toggle('filling', filling);
     layout();
   }
@@ -124,6 +136,7 @@
     try { return new TextDecoder().decode(FS.readFile(RECORD_PATH)); } catch (e) { return ''; }
   };
   document.addEventListener('fullscreenchange', showButtons);
+  page.showButtons = showButtons;
 
   // --- the page's own settings: the volume, the speaker's sound, the contrast ---
 

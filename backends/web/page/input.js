@@ -28,6 +28,7 @@
     wakeInput();
   }
   page.queue = queue;
+  page.wakeInput = wakeInput;
 
   // The next event for the game into two ints of its memory; its kind, or 0.
   P.takeEvent = function (aAt, bAt) {

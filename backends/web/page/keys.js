@@ -44,10 +44,11 @@
 
   // The PC's keyboard buffer keeps the key or drops it when full.
   window.addEventListener('keydown', function (event) {
-    // The page's own buttons and the file input take their keys (Enter on
-    // "Start again").
+    // The page's own buttons, its link and the file inputs take their keys
+    // (Enter on "Start again").
     var target = event.target;
-    if (target && (target.tagName === 'BUTTON' || (target.tagName === 'INPUT' && target !== page.nameField))) return;
+    if (target && (target.tagName === 'BUTTON' || target.tagName === 'A' ||
+                   (target.tagName === 'INPUT' && target !== page.nameField))) return;
     if (browsersOwn(event)) return;
     var word = biosWord(event);
     if (!word) return;

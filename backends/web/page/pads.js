@@ -9,7 +9,7 @@
   // repeats them, as on the desktop, so a record holds keys: the page only
   // reads the pads, once a frame while one is connected, and hands over
   // what they hold.
-  var PAD_BUTTONS = [12, 13, 14, 15, 0, 1, 9];
+  var PAD_BUTTONS = [12, 13, 14, 15, 0, 1, 9, 3];
   var padPolling = false, padSent = null;
 
   function padButton(pad, i) {

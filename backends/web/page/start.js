@@ -26,7 +26,7 @@ var pelmorixPage = {};
   // The download's progress, on the text screen until the game starts.
   var started = false;
   Module['setStatus'] = function (status) {
-    if (!started) textOutput.textContent = status;
+    if (!started && !Module['loadFailed']) textOutput.textContent = status;  // not over the word of a file that did not come
   };
   Module['onAbort'] = function (what) {
     page.showText();
@@ -41,7 +41,9 @@ var pelmorixPage = {};
   P.start = async function () {
     started = true;
     textOutput.textContent = '';
-    await pelmorixStorage.load(page.GAME_DIR);
+    // A record watched plays from the defaults and keeps nothing: the
+    // player's save stays as it is.
+    if (!page.watching()) await pelmorixStorage.load(page.GAME_DIR);
     FS.chdir(page.GAME_DIR);
     // A page that embeds the game may look at or change its folder first.
     if (typeof Module['beforeGame'] === 'function') Module['beforeGame'](FS, page.GAME_DIR);
@@ -49,7 +51,7 @@ var pelmorixPage = {};
   };
 
   // commit_file: the save's new bytes go to the store at once; 0 when kept.
-  P.commit = function (fd) { return pelmorixStorage.commit(fd); };
+  P.commit = function (fd) { return page.watching() ? 0 : pelmorixStorage.commit(fd); };
 
   // --- the end: the text screen, and a way to start again ---
 

@@ -1,16 +1,43 @@
 // The runner's script: one event a line, "#" starts a comment.
-#include <algorithm>
-#include <cstdlib>
-#include <sstream>
-#include <string_view>
+#include "record_script.h"
 
-#include "virtual_pc.h"
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
+#include <utility>
 
 namespace {
 
+// The words of a line, as a stream reads them, without a stream's weight in
+// the page's machine code: blanks part them.
+struct word_reader {
+    std::string text;
+    size_t at = 0;
+    bool ok = true;
+    explicit word_reader(std::string line) : text(std::move(line)) {}
+    static bool blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
+    word_reader &operator>>(std::string &word) {
+        while (at < text.size() && blank(text[at])) ++at;
+        size_t from = at;
+        while (at < text.size() && !blank(text[at])) ++at;
+        ok = at > from;
+        if (ok) word = text.substr(from, at - from);
+        return *this;
+    }
+    explicit operator bool() const { return ok; }
+    // What follows the last word read, as getline gives it.
+    std::string rest() {
+        std::string r = text.substr(at);
+        at = text.size();
+        return r;
+    }
+};
+
 // A time in milliseconds, to the microsecond at most ("1234.567"), as a
 // recorded session writes it; a year of milliseconds at most.
-bool read_time(std::istringstream &in, long long &us) {
+bool read_time(word_reader &in, long long &us) {
     std::string word;
     if (!(in >> word)) return false;
     size_t dot = word.find('.');
@@ -20,12 +47,12 @@ bool read_time(std::istringstream &in, long long &us) {
     for (char c : whole + frac)
         if (c < '0' || c > '9') return false;
     while (frac.size() < 3) frac += '0';
-    us = std::stoll(whole) * 1000 + std::stoll(frac);
+    us = std::strtoll(whole.c_str(), nullptr, 10) * 1000 + std::strtoll(frac.c_str(), nullptr, 10);
     return us < 86400000LL * 365 * 1000;
 }
 
 // Positions; anything beyond a day of milliseconds is refused.
-bool read_int(std::istringstream &in, long long &value) {
+bool read_int(word_reader &in, long long &value) {
     std::string word;
     if (!(in >> word)) return false;
     char *end = nullptr;
@@ -33,7 +60,7 @@ bool read_int(std::istringstream &in, long long &value) {
     return end && *end == 0 && value > -86400000LL && value < 86400000LL * 365;
 }
 
-bool at_end(std::istringstream &in) {
+bool at_end(word_reader &in) {
     std::string word;
     return !(in >> word);
 }
@@ -57,12 +84,15 @@ bool parse_line(const std::string &line, int number, long long &previous, vpc_sc
     const size_t max_line = 4096;
     size_t hash = line.find('#');
     std::string body = hash == std::string::npos ? line : line.substr(0, hash);
-    std::istringstream in(body);
+    word_reader in(body);
     std::string word;
     if (!(in >> word)) return true;
     long long us = 0;
     auto fail = [&](const char *what) {
-        error = "line " + std::to_string(number) + ": " + what;
+        char where[24];
+        std::snprintf(where, sizeof where, "line %d: ", number);
+        error = where;
+        error += what;
         return false;
     };
     if (line.size() > max_line) return fail("line too long");
@@ -110,8 +140,7 @@ bool parse_line(const std::string &line, int number, long long &previous, vpc_sc
         if (extended) return fail("an extended key is 0 and a code of 1-255");
     } else if (verb == "text") {
         // Leading and trailing blanks (and the CR of a CRLF line) are not typed.
-        std::string rest;
-        std::getline(in, rest);
+        std::string rest = in.rest();
         size_t start = rest.find_first_not_of(" \t\r");
         size_t end = rest.find_last_not_of(" \t\r");
         if (start == std::string::npos) return fail("expected a text");
@@ -137,12 +166,18 @@ bool vpc_read_script(const std::string &text, vpc_script &script, std::string &e
     long long previous = 0;
     // Room for a line's event each at once: a long session's script is kept
     // without a copy to spare (a text line may hold more, and grows it).
-    script.entries.reserve(script.entries.size() + static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
+    size_t lines = static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
+    script.entries.reserve(std::min(script.entries.size() + lines, vpc_max_script_events));
     while (!rest.empty()) {
         size_t end = rest.find('\n');
         std::string line(rest.substr(0, end));
         rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
         if (!parse_line(line, ++number, previous, script, error)) return false;
+        if (script.entries.size() > vpc_max_script_events) {
+            error = "line " + std::to_string(number) + ": more than " + std::to_string(vpc_max_script_events) +
+                    " events in the scripts";
+            return false;
+        }
     }
     return true;
 }
@@ -170,4 +205,26 @@ bool vpc_parse_script(const std::string &text, std::vector<vpc_event> &events, s
     std::vector<vpc_event> more = vpc_script_events(script);
     events.insert(events.end(), more.begin(), more.end());
     return parsed;
+}
+
+bool record_start(const std::string &text, uint32_t *clock, std::string *series) {
+    word_reader in(text.substr(0, text.find('\n')));
+    std::string word;
+    bool named = false;
+    series->clear();
+    if (!(in >> word) || word != "#" || !(in >> word) || word != "pelmorix-headless") return false;
+    while (in >> word) {
+        std::string value;
+        if (!(in >> value)) break;
+        if (word == "--clock") {
+            char *end = nullptr;
+            unsigned long long v = std::strtoull(value.c_str(), &end, 10);
+            if (*end || value[0] == '-' || v > 0xffffffffULL) return false;
+            *clock = static_cast<uint32_t>(v);
+            named = true;
+        } else if (word == "--series") {
+            *series = value;
+        }
+    }
+    return named;
 }
