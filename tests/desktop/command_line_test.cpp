@@ -111,9 +111,9 @@ TEST(command_line, wrong_lines_give_one_line_of_error) {
 
 TEST(command_line, help_names_every_option) {
     std::string help = usage_text();
-    for (const char *option :
-         {"--fullscreen", "--window", "--data DIR", "--record FILE", "--clock SECONDS", "--series CODE", "--replay FILE",
-          "--save FILE", "--volume N", "--speaker raw", "--contrast high", "pelmorix.conf", "--help", "--version"})
+    for (const char *option : {"--fullscreen", "--window", "--data DIR", "--record FILE", "--clock SECONDS",
+                               "--series CODE", "--replay FILE", "--save FILE", "--volume N", "--speaker raw",
+                               "--contrast high", "pelmorix.conf", "--help", "--version"})
         EXPECT_NE(help.find(option), std::string::npos) << option;
     EXPECT_NE(help.find("writes the session as a runner script"), std::string::npos);
 }
