@@ -67,22 +67,23 @@
       }
       button.style.height = size + 'px';
     });
-    // The sound and the picture: at the foot of the strip on the left, the
-    // volume's slider upright above the two switches; or across, on the
-    // right of the row above the picture (shorter on a touch screen).
+    // The sound and the picture: in the strip on the left below the board's
+    // controls, the volume's slider upright above the two switches (a note
+    // of the page takes the strip's foot); or across, on the right of the
+    // row above the picture (shorter on a touch screen).
     var slider = coarse.matches ? 70 : 100, above = top >= room ? top - size - 8 : 6;
     volumeLabel.classList.toggle('upright', beside);
     volumeLabel.style.width = (beside ? size : slider) + 'px';
     volumeLabel.style.height = (beside ? slider : size) + 'px';
     var along = 6;
-    [contrastLabel, speakerLabel, volumeLabel].forEach(function (control) {
-      control.classList.toggle('left-strip', beside);
-      control.style.left = beside ? '6px' : '';
-      control.style.right = beside ? '' : along + 'px';
-      control.style.bottom = beside ? along + 'px' : '';
-      control.style.top = beside ? '' : above + 'px';
-      along += (control === volumeLabel ? slider : size) + 6;
-    });
+    (beside ? [volumeLabel, speakerLabel, contrastLabel] : [contrastLabel, speakerLabel, volumeLabel]).forEach(
+      function (control) {
+        control.classList.toggle('left-strip', beside);
+        control.style.left = beside ? '6px' : '';
+        control.style.right = beside ? '' : along + 'px';
+        control.style.top = beside ? 6 + 2 * step + along - 6 + 'px' : above + 'px';
+        along += (control === volumeLabel ? slider : size) + 6;
+      });
     pelmorixStorage.placeNote();
   }
   page.layout = layout;
