@@ -41,7 +41,7 @@ build_targets() {
   local sources pids=() failed=0 src pid t
   # The game, the whole PC (its parts as they come) and the runner's host.
   mapfile -t sources < <(find "$root/src" "$root/backends/pc" -name '*.cpp' | sort)
-  sources+=("$root/backends/headless/virtual_pc.cpp" "$root/backends/headless/script.cpp" "$root/backends/headless/png_shot.cpp"
+  sources+=("$root/backends/headless/virtual_pc.cpp" "$root/backends/headless/png_shot.cpp"
             "$root/backends/posix/posix_files.cpp" "$root/backends/posix/replace_files.cpp")
   for src in "${sources[@]}"; do
     while (($(jobs -rp | wc -l) >= jobs)); do wait -n || true; done

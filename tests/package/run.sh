@@ -1,12 +1,48 @@
 #!/usr/bin/env bash
-# The Debian package end to end: builds it with ./package, installs it with
-# apt, starts /usr/games/pelmorix from a fresh home folder, waits for the
-# first menu, quits through its quit picture, finds the save file in
-# ~/.local/share/pelmorix and removes the package again, leaving only the
-# player's data. Not as root it checks what the package holds instead.
+# The Debian package end to end: builds it with ./package, checks what it
+# holds, then plays the game it holds from a fresh home folder to the first
+# menu, quits through its quit picture and finds the save file in
+# ~/.local/share/pelmorix.
+#
+#   tests/package/run.sh             never touches the machine's packages: the
+#                                    package is unpacked into a private tree
+#                                    and its game played from there
+#   tests/package/run.sh --install   installs the package on this machine with
+#                                    apt (as root), plays /usr/games/pelmorix as
+#                                    the menu starts it and purges it again,
+#                                    leaving only the player's data; a pelmorix
+#                                    installed already is left as it is and the
+#                                    package is tested in a private tree instead
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 cd "$root"
+
+install=
+case "${1:-}" in
+  --install) install=yes ;;
+  "") ;;
+  *)
+    echo "usage: tests/package/run.sh [--install]" >&2
+    exit 2
+    ;;
+esac
+installed_version() { dpkg-query -W -f='${Status} ${Version}' pelmorix 2>/dev/null | sed -n 's/^install ok installed //p'; }
+in_private_tree() {
+  echo "package test: $*; the package is tested in a private tree instead"
+  install=
+}
+# Said before anything is built, so that nobody learns it from apt's output.
+if [ -n "$install" ]; then
+  if [ "$(id -u)" -ne 0 ] || ! command -v apt-get >/dev/null; then
+    in_private_tree "--install needs root and apt-get"
+  elif [ -n "$(installed_version)" ]; then
+    in_private_tree "pelmorix $(installed_version) is installed on this machine and is left as it is"
+  else
+    echo "package test: installs the package on this machine with apt, plays it and purges it again"
+  fi
+elif [ -n "$(installed_version)" ]; then
+  echo "package test: pelmorix $(installed_version) is installed on this machine and is left as it is"
+fi
 
 said=$("$root/package" 2> >(grep -v "^CPackDeb: " >&2))
 version=$(sed -n 's/^project(pelmorix VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
@@ -16,6 +52,7 @@ work=$(mktemp -d)
 game_pid=
 xvfb_pid=
 installed=
+tree="$work/tree"
 cleanup() {
   if [ -n "$game_pid" ]; then kill "$game_pid" 2>/dev/null || true; fi
   # A failed run does not leave the package behind.
@@ -64,17 +101,15 @@ findings=$(lintian --pedantic "$deb" 2>/dev/null || true)
 dpkg-deb -f "$deb" Section | grep -qx games || fail "the package is not in section games"
 dpkg-deb -f "$deb" Depends | grep -q libsdl2 || fail "the package does not depend on SDL2"
 
-if [ "$(id -u)" -ne 0 ] || ! command -v apt-get >/dev/null; then
-  echo "package test: not root, so the package is not installed; its contents were checked"
-  exit 0
-fi
-# Two runs of this test on one machine (two ./check side by side) take
-# turns at the system's one installed package: the lock is held on dpkg's
-# own folder, which only root can touch, until this script ends.
-exec 9</var/lib/dpkg
-flock -w 900 9 || fail "another run of the package test held the machine's package for 15 minutes"
-if dpkg-query -W -f='${Status}' pelmorix 2>/dev/null | grep -q 'install ok installed'; then
-  fail "pelmorix is installed already; remove it first (apt-get remove pelmorix)"
+if [ -n "$install" ]; then
+  # Two runs of this test on one machine take turns at the system's one
+  # installed package: the lock is held on dpkg's own folder, which only
+  # root can touch, until this script ends.
+  exec 9</var/lib/dpkg
+  flock -w 900 9 || fail "another run of the package test held the machine's package for 15 minutes"
+  if [ -n "$(installed_version)" ]; then
+    in_private_tree "pelmorix $(installed_version) was installed on this machine meanwhile and is left as it is"
+  fi
 fi
 
 # A display: the one the caller gave, or a server of our own on a free
@@ -88,15 +123,31 @@ if [ -z "${DISPLAY:-}" ]; then
   export DISPLAY=":$(head -n 1 "$work/display")"
 fi
 
-export DEBIAN_FRONTEND=noninteractive
-apt-get -o DPkg::Lock::Timeout=600 install -y --no-install-recommends "$deb" >"$work/apt.log" 2>&1 || {
-  cat "$work/apt.log"
-  fail "apt could not install the package"
-}
-installed=yes
-dpkg -L pelmorix >"$work/installed"
-[ "$(/usr/games/pelmorix --version)" = "pelmorix $version" ] || fail "--version does not say $version"
-[ "$(/usr/games/pelmorix-headless --version)" = "pelmorix-headless $version" ] ||
+if [ -n "$install" ]; then
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get -o DPkg::Lock::Timeout=600 install -y --no-install-recommends "$deb" >"$work/apt.log" 2>&1 || {
+    cat "$work/apt.log"
+    fail "apt could not install the package"
+  }
+  installed=yes
+  dpkg -L pelmorix >"$work/installed"
+  top=
+  data_env=()
+else
+  # The package's files as apt would place them, under a folder of our own;
+  # the data folder is named to the game, whose own place for it is
+  # /usr/share/games/pelmorix. Nothing outside $work is written.
+  dpkg-deb -x "$deb" "$tree"
+  top=$tree
+  data_env=(PELMORIX_DATA_DIR="$tree/usr/share/games/pelmorix")
+  for program in pelmorix pelmorix-headless; do
+    missing=$(ldd "$tree/usr/games/$program" | grep 'not found' || true)
+    [ -z "$missing" ] || fail "$program needs libraries this machine lacks: $missing"
+  done
+fi
+game="$top/usr/games/pelmorix"
+[ "$("$game" --version)" = "pelmorix $version" ] || fail "--version does not say $version"
+[ "$("$top/usr/games/pelmorix-headless" --version)" = "pelmorix-headless $version" ] ||
   fail "the runner's --version does not say $version"
 
 home="$work/home"
@@ -104,7 +155,7 @@ mkdir -p "$home"
 # As the menu starts it: from the home folder, with a bare environment. Run
 # in a subshell, which it replaces.
 run_game() {
-  cd "$home" && exec env -i HOME="$home" DISPLAY="$DISPLAY" PATH=/usr/bin:/bin /usr/games/pelmorix "$@"
+  cd "$home" && exec env -i HOME="$home" DISPLAY="$DISPLAY" PATH=/usr/bin:/bin "${data_env[@]}" "$game" "$@"
 }
 
 # A data folder that is not there: the message names where the game looked.
@@ -112,6 +163,17 @@ run_game() {
 grep -qx "Unable to open pelmorix.pcs" "$work/missing.out" || fail "no message about the missing shape table"
 grep -q "Looked in $work/nowhere/" "$work/missing.out" || fail "the message does not name the folder"
 rm -rf "$home/.local"
+# The game's own data place, where the package puts the data: named in the
+# message when nothing is there, or else (the game installed on this
+# machine) held in the program.
+if [ -z "$install" ] && [ ! -e /usr/share/games/pelmorix/pelmorix.pcs ]; then
+  (cd "$home" && exec env -i HOME="$home" DISPLAY="$DISPLAY" PATH=/usr/bin:/bin "$game") >"$work/missing.out" 2>&1 && true
+  grep -q "and in /usr/share/games/pelmorix/\$" "$work/missing.out" ||
+    fail "the game does not look for its data in /usr/share/games/pelmorix: $(cat "$work/missing.out")"
+  rm -rf "$home/.local"
+else
+  grep -aq /usr/share/games/pelmorix "$game" || fail "the game does not know /usr/share/games/pelmorix"
+fi
 
 # The first menu as the archive holds it, to compare the window with.
 "$build/tools/pelmorix-databuild" --show "$root/data" choose.lbm "$work/menu3.png"
@@ -173,6 +235,10 @@ save="$home/.local/share/pelmorix/pelmorix.dat"
 [ "$(stat -c %s "$save" 2>/dev/null)" = 2192 ] || fail "no save file of 2192 bytes in ~/.local/share/pelmorix"
 ! compgen -G "$home/pelmorix.*" >/dev/null || fail "the game wrote into the home folder itself"
 
+if [ -z "$install" ]; then
+  echo "package test: unpacked into a private tree, played to the first menu, quit and saved; the machine's packages untouched"
+  exit 0
+fi
 apt-get -o DPkg::Lock::Timeout=600 remove --purge -y pelmorix >"$work/apt.log" 2>&1 || {
   cat "$work/apt.log"
   fail "apt could not remove the package"

@@ -30,7 +30,7 @@
 
 namespace {
 
-const char *const kind_names[5] = {"lines", "rays", "uniform", "layers", "mixture"};
+const char *const kind_names[5] = {"lines", "rays", "cube", "layers", "mixture"};
 const char *const difficulty_names[3] = {"hard", "medium", "easy"};
 
 // Per unit: which cells of a board of the unit's own size show on the screen.
