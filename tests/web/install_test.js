@@ -367,8 +367,10 @@ async function main() {
     check(median('frame') < 150 && median('lit') < 290, 'the first picture came late: ' + JSON.stringify(visits.map((v) => [v.frame, v.lit])));
     // Some 115 KB before the series codes, the hints and the watched records
     // came (their solver, the feed of a record and the page's reader of one
-    // add some 5 KB).
-    check(sent < 126000, `a cold visit sent ${sent} bytes: ${JSON.stringify(visits[0].sent)}`);
+    // add some 5 KB); the speaker's own synth (its level, its filter and the
+    // volume, where the browser's oscillator played before) and the controls
+    // of the sound and the contrast add some 4 KB more.
+    check(sent < 130000, `a cold visit sent ${sent} bytes: ${JSON.stringify(visits[0].sent)}`);
   });
 
   await test('after one visit the game loads and plays with the network gone', async () => {
