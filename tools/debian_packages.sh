@@ -8,6 +8,8 @@ web_packages=("${build_packages[@]}" emscripten)
 web_test_packages=(chromium)
 # Node.js with npm: Debian's, unless the machine has one already.
 command -v npm >/dev/null || web_test_packages+=(nodejs npm)
+# The speaker's loudness on both hosts (bench/sound/loudness.sh).
+measure_packages=("${play_packages[@]}" "${web_packages[@]}" "${web_test_packages[@]}" ffmpeg xvfb xdotool python3)
 package_packages=("${play_packages[@]}" dpkg-dev file lintian man-db appstream desktop-file-utils libxml2-utils binutils)
 check_packages=("${package_packages[@]}" python3 libgtest-dev libsdl2-image-dev libbenchmark-dev clang-format
                 xvfb xauth xdotool x11-apps x11-utils openbox imagemagick clang-14 libclang-rt-14-dev)

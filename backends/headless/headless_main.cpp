@@ -16,7 +16,7 @@ namespace {
 const char usage[] =
     "usage: pelmorix-headless [--script FILE] [--clock SECONDS] [--shots DIR] [--trace FILE]\n"
     "                         [--limit MS] [--no-mouse] [--record FILE] [--series CODE]\n"
-    "                         [--step] [--version]\n"
+    "                         [--step] [--contrast normal|high] [--version]\n"
     "\n"
     "Runs the game in the current directory against a virtual PC.\n"
     "\n"
@@ -47,6 +47,8 @@ const char usage[] =
     "                   \"series CODE\" for every series that begins\n"
     "  --step           moves the clock poll by poll while the game waits, too:\n"
     "                   the same run, only slower\n"
+    "  --contrast high  the boards' lit cells in colours well clear of the dark\n"
+    "                   ones; the same boards, record and save (normal: as drawn)\n"
     "  --version        show the version and end\n"
     "\n"
     "Virtual time starts at 0. wait_ms advances it by exactly its argument; every\n"
@@ -154,6 +156,10 @@ int main(int argc, char **argv) {
             options.mouse = false;
         } else if (!std::strcmp(arg, "--step")) {
             options.step_every_poll = true;
+        } else if (!std::strcmp(arg, "--contrast")) {
+            const char *how = value();
+            if (std::strcmp(how, "high") && std::strcmp(how, "normal")) bad_usage("--contrast is normal or high");
+            choose_contrast(!std::strcmp(how, "high"));
         } else {
             bad_usage(std::string(arg[0] == '-' ? "unknown option " : "unexpected argument ") + arg);
         }

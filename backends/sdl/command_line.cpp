@@ -40,8 +40,23 @@ int parse_command_line(int argc, const char *const *argv, command_line &command)
             command.version = true;
         } else if (!std::strcmp(arg, "--fullscreen")) {
             command.fullscreen = true;
+            command.fullscreen_given = true;
         } else if (!std::strcmp(arg, "--window")) {
             command.fullscreen = false;
+            command.fullscreen_given = true;
+        } else if (std::string volume; take_value(argc, argv, i, "--volume", volume, command)) {
+            if (!command.error.empty()) break;
+            bool digits = volume.size() <= 3 && volume.find_first_not_of("0123456789") == std::string::npos;
+            command.volume = digits ? std::atoi(volume.c_str()) : -1;
+            if (command.volume < 0 || command.volume > 100) command.error = "option --volume needs 0 to 100";
+        } else if (std::string how; take_value(argc, argv, i, "--speaker", how, command)) {
+            if (!command.error.empty()) break;
+            command.filtered = how == "filtered" ? 1 : how == "raw" ? 0 : -1;
+            if (command.filtered < 0) command.error = "option --speaker is filtered or raw";
+        } else if (std::string picture; take_value(argc, argv, i, "--contrast", picture, command)) {
+            if (!command.error.empty()) break;
+            command.high_contrast = picture == "high" ? 1 : picture == "normal" ? 0 : -1;
+            if (command.high_contrast < 0) command.error = "option --contrast is normal or high";
         } else if (take_value(argc, argv, i, "--data", command.data_folder, command) ||
                    take_value(argc, argv, i, "--record", command.record_path, command) ||
                    take_value(argc, argv, i, "--replay", command.replay_path, command) ||
@@ -75,7 +90,13 @@ const char *usage_text() {
            "Light every cell of the board before the time runs out: a mouse puzzle game.\n"
            "\n"
            "  --fullscreen     start on the whole screen\n"
-           "  --window         start in a window (the default)\n"
+           "  --window         start in a window (the default, unless the game\n"
+           "                   ended on the whole screen last time)\n"
+           "  --volume N       the speaker's volume, 0 to 100 (default 100; 50 is\n"
+           "                   6 dB softer)\n"
+           "  --speaker raw    the speaker's bare square wave, not the small\n"
+           "                   speaker's softer sound (--speaker filtered)\n"
+           "  --contrast high  lit cells in colours well clear of the dark ones\n"
            "  --data DIR       read pelmorix.img and pelmorix.pcs from DIR\n"
            "  --record FILE    writes the session as a runner script\n"
            "  --series CODE    after the opening screens, play the series of the code\n"
@@ -93,11 +114,15 @@ const char *usage_text() {
            "  --help           show this text and end\n"
            "  --version        show the version and end\n"
            "\n"
-           "Alt+Enter or F11 switches between the window and the whole screen.\n"
+           "Alt+Enter or F11 switches between the window and the whole screen;\n"
+           "- and = (or +) turn the volume down and up by 10.\n"
            "With the timer off (options), H puts the pointer on a cell of a shortest\n"
            "solution of the board, and the time's place counts the presses.\n"
            "Scores and settings are kept in $XDG_DATA_HOME/pelmorix/pelmorix.dat\n"
            "(~/.local/share/pelmorix without XDG_DATA_HOME), unless the current folder\n"
            "holds its own pelmorix.img and pelmorix.pcs: then the game plays there.\n"
-           "PELMORIX_DATA_DIR names the data folder as --data does.\n";
+           "PELMORIX_DATA_DIR names the data folder as --data does.\n"
+           "The window's own settings (volume, speaker, contrast, full screen, size)\n"
+           "are kept in $XDG_CONFIG_HOME/pelmorix/pelmorix.conf (~/.config/pelmorix);\n"
+           "options given here win for the run and are not kept.\n";
 }

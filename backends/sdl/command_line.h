@@ -8,6 +8,11 @@ struct command_line {
     bool help = false;
     bool version = false;
     bool fullscreen = false;
+    bool fullscreen_given = false;  // --fullscreen or --window: the settings file's choice does not count
+    // For this run only, never written to the settings file; -1 when not given.
+    int volume = -1;           // --volume 0-100
+    int filtered = -1;         // --speaker filtered (1) or raw (0)
+    int high_contrast = -1;    // --contrast high (1) or normal (0)
     std::string data_folder;   // --data DIR, empty when not given
     std::string record_path;   // --record FILE, empty when not given
     std::string series;        // --series CODE, empty when not given

@@ -10,6 +10,7 @@
 #include <mutex>
 #include <vector>
 
+#include "settings_file.h"
 #include "speaker_synth.h"
 
 enum window_request { request_none, request_graphics, request_text, request_exit };
@@ -66,7 +67,8 @@ void wake_audio();
 
 // Connects to the display and makes the (still hidden) window; false with a
 // message on standard error when there is no display. A full-screen window
-// covers the whole desktop from the first picture.
-bool open_desktop(bool fullscreen);
+// covers the whole desktop from the first picture; a window takes the size
+// the settings name when it fits the screen.
+bool open_desktop(const desktop_settings &settings);
 // The window thread's loop, on the main thread: ends only through exit.
 [[noreturn]] void run_window_thread();

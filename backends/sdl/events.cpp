@@ -9,6 +9,7 @@
 
 #include "desktop.h"
 #include "gamepad.h"
+#include "kept_settings.h"
 #include "key_codes.h"
 #include "pc_model.h"
 #include "present.h"
@@ -99,7 +100,7 @@ void toggle_fullscreen() {
     bool full = SDL_GetWindowFlags(ps->window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
     pc_pointer_position(&keep.x, &keep.y);
     keep.until = now_us() + switch_settles_us;
-    SDL_SetWindowFullscreen(ps->window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    if (SDL_SetWindowFullscreen(ps->window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) == 0) note_fullscreen(!full);
 }
 
 // After the window changed: the host pointer back on the game's pointer
@@ -126,6 +127,14 @@ void key_event(const SDL_KeyboardEvent &e) {
     const SDL_Keysym &k = e.keysym;
     if (k.sym == SDLK_F11 || (k.sym == SDLK_RETURN && (k.mod & KMOD_ALT))) {
         if (!e.repeat && ps->window) toggle_fullscreen();
+        return;
+    }
+    // The volume: keys that no screen of the game reads (the name entry
+    // takes only letters and spaces), so the game never sees them.
+    if (k.sym == SDLK_MINUS || k.sym == SDLK_KP_MINUS || k.sym == SDLK_EQUALS || k.sym == SDLK_PLUS ||
+        k.sym == SDLK_KP_PLUS) {
+        if (!(k.mod & (KMOD_CTRL | KMOD_ALT | KMOD_GUI)))
+            step_volume(k.sym == SDLK_MINUS || k.sym == SDLK_KP_MINUS ? -10 : 10);
         return;
     }
     // Ctrl+C asks the game to end, as closing the window does.
@@ -171,6 +180,12 @@ void handle(const SDL_Event &e) {
                     ask_quit();
                     break;
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    // The size a window is to have next time; full screen is
+                    // the screen's.
+                    if (ps->window && !(SDL_GetWindowFlags(ps->window) & SDL_WINDOW_FULLSCREEN_DESKTOP))
+                        note_window_size(e.window.data1, e.window.data2);
+                    if (ps->graphics) window_changed();
+                    break;
                 // Another screen may have another scale: the same points,
                 // other pixels.
                 case SDL_WINDOWEVENT_DISPLAY_CHANGED:

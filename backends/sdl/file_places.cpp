@@ -26,6 +26,13 @@ std::string save_folder_of(const place_inputs &in) {
     return "";
 }
 
+std::string settings_of(const place_inputs &in) {
+    if (is_set(in.xdg_config_home) && in.xdg_config_home[0] == '/')
+        return as_folder(in.xdg_config_home) + "pelmorix/pelmorix.conf";
+    if (is_set(in.home)) return as_folder(in.home) + ".config/pelmorix/pelmorix.conf";
+    return "";
+}
+
 bool holds_data(const fs::path &dir) {
     std::error_code error;
     return fs::is_regular_file(dir / "pelmorix.img", error) && fs::is_regular_file(dir / "pelmorix.pcs", error);
@@ -41,14 +48,16 @@ file_places choose_file_places(const place_inputs &in) {
         places.save_folder = save_folder_of(in);
         places.looked = "Looked in " + places.data_folder;
     } else if (in.current_has_data) {
-        // A folder of its own: the game plays there, scores and all.
+        // A folder of its own: the game plays there, scores, settings and all.
         places.looked = "";
+        places.settings = as_folder(in.current_folder) + "pelmorix.conf";
     } else {
         places.data_folder = as_folder(in.installed);
         places.save_folder = save_folder_of(in);
         places.looked =
             std::string("Looked in the current folder (") + in.current_folder + ") and in " + places.data_folder;
     }
+    if (!in.current_has_data) places.settings = settings_of(in);
     return places;
 }
 
@@ -65,6 +74,7 @@ file_places settle_file_places(const char *data_option, const char *installed) {
     in.current_folder = current.c_str();
     in.installed = installed;
     in.xdg_data_home = std::getenv("XDG_DATA_HOME");
+    in.xdg_config_home = std::getenv("XDG_CONFIG_HOME");
     in.home = std::getenv("HOME");
     // Without HOME the home folder is the one the password database gives.
     const passwd *account = is_set(in.home) ? nullptr : getpwuid(getuid());

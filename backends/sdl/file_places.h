@@ -8,6 +8,7 @@ struct file_places {
     std::string data_folder;  // ends in '/'; empty for the current folder
     std::string save_folder;  // empty to stay in the current folder
     std::string looked;       // the places looked in, for a message about a missing file
+    std::string settings;     // the desktop's own settings file; empty when there is no place for it
 };
 
 struct place_inputs {
@@ -17,12 +18,14 @@ struct place_inputs {
     const char *current_folder = "";
     const char *installed = "";  // the data folder the game was installed with
     const char *xdg_data_home = nullptr;
+    const char *xdg_config_home = nullptr;
     const char *home = nullptr;
 };
 
 // The places, from the inputs alone: a named data folder first, then a
 // current folder with its own data (which then also keeps the save file),
-// then the installed data folder.
+// then the installed data folder. The settings go beside the save in a
+// folder with its own data, else in the player's configuration folder.
 file_places choose_file_places(const place_inputs &in);
 
 // Reads the environment and the current folder, makes the save folder if

@@ -15,6 +15,7 @@
 #include "desktop.h"
 #include "file_places.h"
 #include "host_files.h"
+#include "kept_settings.h"
 #include "pc_model.h"
 #include "replay.h"
 #include "shell/startup.h"
@@ -89,8 +90,9 @@ int run_desktop(int argc, char **argv) {
     }
     host_data_folder = places.data_folder;
     host_data_places = places.looked;
+    start_settings(places.settings, command);
     SDL_SetMainReady();
-    if (!open_desktop(command.fullscreen)) return 1;
+    if (!open_desktop(settings_in_effect())) return 1;
     // An idle game sleeps until input or the clock's next second; a signal
     // wakes it through the window thread. Where it cannot, the game looks
     // for the end a few times a second.

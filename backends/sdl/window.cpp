@@ -18,6 +18,7 @@
 #include "desktop.h"
 #include "events.h"
 #include "gamepad.h"
+#include "kept_settings.h"
 #include "pc_model.h"
 #include "present.h"
 #include "quiet_stderr.h"
@@ -92,6 +93,7 @@ void serve_request() {
             SDL_ShowCursor(SDL_ENABLE);
             break;
         case request_exit:
+            write_settings_at_end();
             report_presents();
             close_audio();
             close_window();
@@ -109,7 +111,8 @@ void serve_request() {
 
 }  // namespace
 
-bool open_desktop(bool fullscreen) {
+bool open_desktop(const desktop_settings &settings) {
+    const bool fullscreen = settings.fullscreen;
     ps->report_timing = std::getenv("PELMORIX_TIMING") != nullptr;
     // The window's own pixels, not a texture through a GPU driver: the
     // picture is small and a software GL stack costs far more than it saves.
@@ -144,7 +147,14 @@ bool open_desktop(bool fullscreen) {
     SDL_StopTextInput();
     int w = 960, h = 720;
     SDL_DisplayMode mode;
-    if (SDL_GetDesktopDisplayMode(0, &mode) == 0) first_window_size(mode.w, mode.h, &w, &h);
+    if (SDL_GetDesktopDisplayMode(0, &mode) == 0) {
+        first_window_size(mode.w, mode.h, &w, &h);
+        // The size it had when the player last left a window, if it still fits.
+        if (settings.window_w > 0 && settings.window_w <= mode.w && settings.window_h <= mode.h) {
+            w = settings.window_w;
+            h = settings.window_h;
+        }
+    }
     // Drawn in the screen's own pixels on a scaled desktop (the surface is
     // as many pixels as the window has), so the picture stays sharp.
     Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
@@ -198,6 +208,8 @@ void run_window_thread() {
         }
         int pads = gamepad_wait_ms(now_us());
         if (pads >= 0) timeout = timeout < 0 ? pads : std::min(timeout, pads);
+        int settings = settings_wait_ms(now_us());
+        if (settings >= 0) timeout = timeout < 0 ? settings : std::min(timeout, settings);
         SDL_Event e;
         if (display_fd >= 0) {
             wait_for_display(timeout);
@@ -213,6 +225,7 @@ void run_window_thread() {
             wake_game();
         }
         repeat_gamepads();
+        keep_settings_up(now_us());
         serve_request();
         present_if_due();
         if (ps->presented_once) open_audio();

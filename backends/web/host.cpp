@@ -20,6 +20,7 @@
 #include "record_script.h"
 #include "records/score_exchange.h"
 #include "shell/startup.h"
+#include "speaker_synth.h"
 
 EM_JS(int, web_commit, (int fd), { return pelmorix.commit(fd); });
 EM_ASYNC_JS(void, web_start, (), { await pelmorix.start(); });
@@ -36,6 +37,11 @@ EM_JS(void, web_present, (const uint8_t *pixels, const uint8_t *colours, int mas
       { pelmorix.present(pixels, colours, mask, pointer); });
 EM_JS(void, web_place_arrow, (int x, int y), { pelmorix.placeArrow(x, y); });
 EM_JS(void, web_tone, (double at_ms, int hz), { pelmorix.tone(at_ms, hz); });
+EM_JS(int, web_sound_ready, (), { return pelmorix.soundReady(); });
+EM_JS(void, web_samples, (const int16_t *samples, int count, double at_ms),
+      { pelmorix.samples(samples, count, at_ms); });
+EM_JS(void, web_settings, (int *volume, int *filtered, int *contrast),
+      { pelmorix.settings(volume, filtered, contrast); });
 EM_JS(void, web_set_mode, (int graphics), { pelmorix.setMode(graphics); });
 EM_ASYNC_JS(void, web_exit, (int status), { await pelmorix.exit(status); });
 EM_JS(void, web_scores_taken, (int taken, int saved), { pelmorix.scoresTaken(taken, saved); });
@@ -80,8 +86,50 @@ void take_pads(int held, int stick) {
     type(pad_repeat(pads, now));
 }
 
-// What the page's score buttons ask of the game, queued with the input.
-enum web_request { request_take_scores = 8, request_give_scores = 9 };
+// What the page's buttons and controls ask of the game, queued with the input.
+enum web_request {
+    request_take_scores = 8,
+    request_give_scores = 9,
+    request_volume = 10,    // a: 0-100
+    request_speaker = 11,   // a: 1 filtered, 0 raw
+    request_contrast = 12,  // a: 1 high, from the next board on
+};
+
+// The speaker as samples: the PC's stream on the game's clock (stream
+// sample 0 at time 0), rendered on the game's thread up to a little behind
+// its clock and handed to the page, which places them on its sound's clock.
+speaker_stream speaker;
+int16_t sound_block[audio_rate / 10];
+// Tones are stamped on the waits' timeline, which may stand a little behind
+// the clock: the stream keeps that far behind so that none comes too late.
+constexpr int64_t render_lag_us = 3000;
+// While the speaker sounds, no wait or sleep of the game is longer than this
+// without the stream rendering on: the page's lead covers it.
+constexpr int64_t sound_slice_us = 8000;
+
+void render_sound() {
+    int64_t target = (host_now_us() - render_lag_us) * audio_rate / 1000000;
+    if (target <= speaker.voice.next) return;
+    bool ready = web_sound_ready() != 0;
+    if (!ready) speaker.pending.clear();  // no sound to give them to yet
+    if (!ready || !stream_sounding(speaker)) {
+        // Silence: nothing to render, the stream moves on to the clock.
+        speaker.voice = square_voice{};
+        speaker.voice.next = target;
+        speaker.filter = fresh_speaker_filter();
+        return;
+    }
+    // A game held up for long is not caught up sample by sample.
+    if (target - speaker.voice.next > audio_rate / 2) speaker.voice.next = target - audio_rate / 2;
+    while (speaker.voice.next < target) {
+        int64_t first = speaker.voice.next;
+        int count = static_cast<int>(std::min<int64_t>(target - first, sizeof sound_block / sizeof sound_block[0]));
+        render_buffer(speaker, sound_block, count);
+        web_samples(sound_block, count, static_cast<double>(first) * 1000.0 / audio_rate);
+    }
+}
+
+bool sounding() { return stream_sounding(speaker); }
 
 // Where the page puts a file the player chose to bring scores from.
 constexpr const char *import_path = "/tmp/pelmorix-import.dat";
@@ -147,6 +195,15 @@ void take_events() {
                 break;
             case request_give_scores:
                 give_scores();
+                break;
+            case request_volume:
+                set_speaker_volume(a);
+                break;
+            case request_speaker:
+                set_speaker_filtered(a != 0);
+                break;
+            case request_contrast:
+                choose_contrast(static_cast<int16_t>(a != 0));
                 break;
         }
     }
@@ -237,6 +294,14 @@ int main() {
     // ask it to stop, so an idle loop need not look round ten times a second:
     // each wake-up costs the browser more than the game's own work.
     config.longest_idle_us = 1000000;
+    // The page's own settings, kept beside the save, before the first tone
+    // and the first board.
+    int volume = default_volume, filtered = 1, contrast = 0;
+    web_settings(&volume, &filtered, &contrast);
+    set_speaker_volume(volume);
+    set_speaker_filtered(filtered != 0);
+    choose_contrast(static_cast<int16_t>(contrast != 0));
+    speaker.clock.anchored = true;
     ask_for_series(config);
     watch_record(config);
     pc_start(config);
@@ -258,6 +323,7 @@ void host_poll() {
     if (web_overdue()) {
         web_yield();
         take_events();
+        render_sound();
     }
 }
 
@@ -265,9 +331,11 @@ void host_poll() {
 // a click made and let go inside the wait is lost there, as on the PC.
 void host_wait_until(int64_t us) {
     while (host_now_us() < us) {
-        web_wait_until(static_cast<double>(us) / 1000.0);
+        int64_t until = sounding() ? std::min(us, host_now_us() + sound_slice_us) : us;
+        web_wait_until(static_cast<double>(until) / 1000.0);
         take_events();
         take_watched();
+        render_sound();
     }
 }
 
@@ -276,9 +344,14 @@ void host_sleep_until(int64_t us, uint64_t serial) {
     take_events();
     take_watched();
     if (watching) us = std::min(us, feed_next_at(watched));
+    render_sound();
     if (pc_input_serial() != serial || pc_quit_asked() || host_now_us() >= us) return;
+    // A sleep may end early: while the speaker sounds it ends in time for
+    // the next samples.
+    if (sounding()) us = std::min(us, host_now_us() + sound_slice_us);
     web_wait_input(static_cast<double>(us) / 1000.0);
     take_events();
+    render_sound();
 }
 
 void host_present(const uint8_t *pixels, const uint8_t *colours, uint8_t mask, bool pointer_shown) {
@@ -289,7 +362,12 @@ void host_present(const uint8_t *pixels, const uint8_t *colours, uint8_t mask, b
     web_present(pixels, colours, mask, pointer_shown ? 1 : 0);
 }
 
-void host_tone(int64_t at_us, int hz) { web_tone(static_cast<double>(at_us) / 1000.0, hz); }
+void host_tone(int64_t at_us, int hz) {
+    web_tone(static_cast<double>(at_us) / 1000.0, hz);
+    tone_change change{at_us, hz};
+    queue_tones(speaker, &change, 1);
+    render_sound();
+}
 
 void host_mode(int graphics) { web_set_mode(graphics); }
 

@@ -90,7 +90,7 @@ function fromCopy(request) {
 
 // A server that answers nothing for this long, or stops sending, is as
 // good as no network when there is a copy to play.
-var STALL_MS = 3000;
+var STALL_MS = 2000;  // sooner than the page gives up on a file (index.html)
 
 // The whole body of a response, or a failure once nothing of it came for STALL_MS.
 function wholeBody(response) {

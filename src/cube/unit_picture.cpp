@@ -4,6 +4,7 @@
 
 #include "cube/model.h"
 #include "display/buffers.h"
+#include "display/contrast.h"
 #include "pictures/archive.h"
 #include "pictures/catalogue.h"
 #include "state/random.h"
@@ -24,6 +25,21 @@ void load_unit_picture() {
     unit_picture_name(cube_state.unit, name);
     load_picture(name, sprite_sheet, picture_palette);
     tint_unit_palette(picture_palette);
+    if (high_contrast) raise_unit_contrast(sprite_sheet, picture_palette);
+}
+
+void raise_unit_contrast(const uint8_t *sheet, uint8_t *palette) {
+    // The colours each sprite shows, read from the sprites themselves; a
+    // tinted colour the lit sprite does not show counts as dark.
+    bool lit[256] = {}, dark[256] = {};
+    for (int y = 0; y < sprite_side; ++y)
+        for (int x = 0; x < sprite_side; ++x) {
+            uint8_t a = sheet[y * screen_width + x], b = sheet[y * screen_width + x + sprite_side];
+            if (a) lit[a] = true;
+            if (b) dark[b] = true;
+        }
+    for (int entry = 16; entry < 128; ++entry) dark[entry] = dark[entry] || !lit[entry];
+    raise_contrast(palette, lit, dark);
 }
 
 void tint_unit_palette(uint8_t *palette) {

@@ -16,3 +16,6 @@ void unit_picture_name(int16_t unit, char *name);
 void load_unit_picture();
 // A random hue for palette entries 16-127, taken from their green level.
 void tint_unit_palette(uint8_t *palette);
+// High contrast: the lit sprite's colours lifted well clear of the dark
+// sprite's, which are dimmed where they are bright.
+void raise_unit_contrast(const uint8_t *sheet, uint8_t *palette);

@@ -1,6 +1,7 @@
 #include "flat/board_colours.h"
 
 #include "display/buffers.h"
+#include "display/contrast.h"
 #include "display/draw.h"
 #include "display/palette.h"
 #include "flat/board.h"
@@ -79,6 +80,14 @@ void build_board_palette(const corner_colour &p, const corner_colour &q, const c
             }
 }
 
+// Dark cells are black; every colour of the gradient lifted clear of it.
+void raise_board_contrast() {
+    bool lit[256] = {}, dark[256] = {};
+    dark[0] = true;
+    for (int k = first_cell_colour; k < first_cell_colour + colour_grid * colour_grid; ++k) lit[k] = true;
+    raise_contrast(board_palette, lit, dark);
+}
+
 void set_board_colours() {
     corner_colour p, q, s;
     draw_corner(p);
@@ -87,5 +96,6 @@ void set_board_colours() {
     correct_corners(p, q, s);
     fill_lit_image();
     build_board_palette(p, q, s);
+    if (high_contrast) raise_board_contrast();
     apply_board_palette();
 }

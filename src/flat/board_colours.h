@@ -23,5 +23,7 @@ uint8_t cell_colour_index(int16_t col, int16_t row);
 void fill_lit_image();
 // Entries 0-240 of board_palette: black, white, then the gradient.
 void build_board_palette(const corner_colour &p, const corner_colour &q, const corner_colour &s);
+// High contrast: the gradient lifted well clear of the dark cells' black.
+void raise_board_contrast();
 // Draws the corners, fills lit_image, builds and loads board_palette.
 void set_board_colours();

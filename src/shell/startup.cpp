@@ -1,6 +1,7 @@
 #include "shell/startup.h"
 
 #include "cube/setup.h"
+#include "display/contrast.h"
 #include "display/lettering.h"
 #include "display/screens.h"
 #include "ending/shut_down.h"
@@ -14,6 +15,8 @@
 #include "state/save_file.h"
 
 void seed_from_clock() { seed_random(static_cast<uint16_t>(clock_seconds() & 0xffff)); }
+
+void choose_contrast(int16_t high) { high_contrast = static_cast<int16_t>(high != 0); }
 
 void run_game() {
     load_save_file();

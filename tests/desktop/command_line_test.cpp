@@ -55,6 +55,22 @@ TEST(command_line, options_are_read) {
     EXPECT_FALSE(parse({"--fullscreen", "--window"}).command.fullscreen);
     EXPECT_TRUE(parse({"--help"}).command.help);
     EXPECT_TRUE(parse({"--version"}).command.version);
+    EXPECT_FALSE(parse({}).command.fullscreen_given);
+    EXPECT_TRUE(parse({"--window"}).command.fullscreen_given);
+
+    // The speaker and the picture for one run; not given is -1.
+    auto none = parse({}).command;
+    EXPECT_EQ(none.volume, -1);
+    EXPECT_EQ(none.filtered, -1);
+    EXPECT_EQ(none.high_contrast, -1);
+    auto some = parse({"--volume", "0", "--speaker=raw", "--contrast", "high"}).command;
+    EXPECT_EQ(some.volume, 0);
+    EXPECT_EQ(some.filtered, 0);
+    EXPECT_EQ(some.high_contrast, 1);
+    auto others = parse({"--volume=100", "--speaker", "filtered", "--contrast=normal"}).command;
+    EXPECT_EQ(others.volume, 100);
+    EXPECT_EQ(others.filtered, 1);
+    EXPECT_EQ(others.high_contrast, 0);
 }
 
 TEST(command_line, wrong_lines_give_one_line_of_error) {
@@ -74,6 +90,12 @@ TEST(command_line, wrong_lines_give_one_line_of_error) {
         {{"--clock", "4294967296"}, "option --clock needs whole seconds, 0 to 4294967295"},
         {{"--clock=-1"}, "option --clock needs whole seconds, 0 to 4294967295"},
         {{"--clock", "12s"}, "option --clock needs whole seconds, 0 to 4294967295"},
+        {{"--volume", "101"}, "option --volume needs 0 to 100"},
+        {{"--volume=-5"}, "option --volume needs 0 to 100"},
+        {{"--volume", "half"}, "option --volume needs 0 to 100"},
+        {{"--volume"}, "option --volume needs a value"},
+        {{"--speaker", "soft"}, "option --speaker is filtered or raw"},
+        {{"--contrast", "HIGH"}, "option --contrast is normal or high"},
         {{"--series", "c1e-0f"}, "\"c1e-0f\" is not a series code (one is like c1e-6acf, or today)"},
         {{"--series="}, "option --series needs a value"},
         {{"--save", "old.dat"}, "option --save goes with --replay"},
@@ -90,7 +112,8 @@ TEST(command_line, wrong_lines_give_one_line_of_error) {
 TEST(command_line, help_names_every_option) {
     std::string help = usage_text();
     for (const char *option : {"--fullscreen", "--window", "--data DIR", "--record FILE", "--clock SECONDS",
-                               "--series CODE", "--replay FILE", "--save FILE", "--help", "--version"})
+                               "--series CODE", "--replay FILE", "--save FILE", "--volume N", "--speaker raw",
+                               "--contrast high", "pelmorix.conf", "--help", "--version"})
         EXPECT_NE(help.find(option), std::string::npos) << option;
     EXPECT_NE(help.find("writes the session as a runner script"), std::string::npos);
 }
@@ -110,6 +133,11 @@ TEST(file_places, installed_game_keeps_scores_in_the_players_folder) {
     EXPECT_EQ(p.data_folder, "/usr/share/games/pelmorix/");
     EXPECT_EQ(p.save_folder, "/home/ann/.local/share/pelmorix");
     EXPECT_EQ(p.looked, "Looked in the current folder (/home/ann) and in /usr/share/games/pelmorix/");
+    EXPECT_EQ(p.settings, "/home/ann/.config/pelmorix/pelmorix.conf");
+    in.xdg_config_home = "/conf/ann";
+    EXPECT_EQ(choose_file_places(in).settings, "/conf/ann/pelmorix/pelmorix.conf");
+    in.xdg_config_home = "conf";  // relative: not counted
+    EXPECT_EQ(choose_file_places(in).settings, "/home/ann/.config/pelmorix/pelmorix.conf");
 
     in.xdg_data_home = "/data/ann/";
     EXPECT_EQ(choose_file_places(in).save_folder, "/data/ann/pelmorix");
@@ -120,15 +148,19 @@ TEST(file_places, installed_game_keeps_scores_in_the_players_folder) {
     in.xdg_data_home = nullptr;
     in.home = nullptr;
     EXPECT_EQ(choose_file_places(in).save_folder, "");
+    in.xdg_config_home = nullptr;
+    EXPECT_EQ(choose_file_places(in).settings, "") << "no place to keep settings";
 }
 
 TEST(file_places, a_folder_with_its_own_data_plays_in_place) {
     place_inputs in = from_home();
     in.current_has_data = true;
+    in.xdg_config_home = "/conf/ann";
     file_places p = choose_file_places(in);
     EXPECT_EQ(p.data_folder, "");
     EXPECT_EQ(p.save_folder, "");
     EXPECT_EQ(p.looked, "");
+    EXPECT_EQ(p.settings, "/home/ann/pelmorix.conf") << "settings beside the scores";
 }
 
 TEST(file_places, a_named_data_folder_wins) {

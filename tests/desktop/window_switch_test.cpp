@@ -102,6 +102,42 @@ TEST_F(WindowAmongOthers, FullScreenAndBackKeepThePointerOnItsSpotOfThePicture) 
     }
 }
 
+// The window's size and full screen are the desktop's own settings: a game
+// that ended on the whole screen starts there, and back in a window it has
+// the size it last had.
+TEST_F(WindowAmongOthers, ItStartsFullScreenAndAtItsLastSizeWhenItEndedSo) {
+    ASSERT_NO_FATAL_FAILURE(start_in_menu());
+    int screen_w = 0, screen_h = 0;
+    std::istringstream(command_output("xdotool getdisplaygeometry")) >> screen_w >> screen_h;
+    ASSERT_EQ(std::system(("xdotool windowsize --sync " + window + " 800 600").c_str()), 0);
+    ASSERT_TRUE(wait_for_width(window, 800));
+    std::this_thread::sleep_for(300ms);
+    ASSERT_EQ(std::system(("xdotool windowfocus --sync " + window + " key F11").c_str()), 0);
+    ASSERT_TRUE(wait_for_width(window, screen_w)) << "no full screen";
+    std::this_thread::sleep_for(300ms);
+    kill(game, SIGTERM);
+    ASSERT_EQ(wait_for_exit(game, std::chrono::seconds(20)), 0) << file_text(dir + "/stderr.txt");
+    game = -1;
+    std::string settings = file_text(dir + "/pelmorix.conf");
+    EXPECT_NE(settings.find("fullscreen=yes\n"), std::string::npos) << settings;
+    EXPECT_NE(settings.find("window=800x600\n"), std::string::npos) << settings;
+
+    game = start_game(dir, true, {"--record", "record.txt"});
+    window = find_window(game);
+    ASSERT_FALSE(window.empty()) << file_text(dir + "/stderr.txt");
+    ASSERT_TRUE(wait_for_width(window, screen_w)) << "it did not start on the whole screen";
+    ASSERT_LT(wait_for_picture(window, dir, decode("choose.lbm"), screen_w, std::chrono::seconds(40), shot), 300);
+    ASSERT_EQ(std::system(("xdotool windowfocus --sync " + window + " key F11").c_str()), 0);
+    EXPECT_TRUE(wait_for_width(window, 800)) << "back in a window of another size: " << place_of(window).w;
+    EXPECT_EQ(place_of(window).h, 600);
+    std::this_thread::sleep_for(300ms);
+    kill(game, SIGTERM);
+    ASSERT_EQ(wait_for_exit(game, std::chrono::seconds(20)), 0) << file_text(dir + "/stderr.txt");
+    game = -1;
+    EXPECT_NE(file_text(dir + "/pelmorix.conf").find("fullscreen=no\n"), std::string::npos);
+    EXPECT_EQ(size_of(dir + "/pelmorix.dat"), 2192u);
+}
+
 int lines_with(const std::string &text, const std::string &what) {
     int count = 0;
     for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++count;

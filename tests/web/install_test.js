@@ -367,8 +367,10 @@ async function main() {
     check(median('frame') < 150 && median('lit') < 290, 'the first picture came late: ' + JSON.stringify(visits.map((v) => [v.frame, v.lit])));
     // Some 115 KB before the series codes, the hints and the watched records
     // came (their solver, the feed of a record and the page's reader of one
-    // add some 5 KB).
-    check(sent < 126000, `a cold visit sent ${sent} bytes: ${JSON.stringify(visits[0].sent)}`);
+    // add some 5 KB); the speaker's own synth (its level, its filter and the
+    // volume, where the browser's oscillator played before) and the controls
+    // of the sound and the contrast add some 4 KB more.
+    check(sent < 130000, `a cold visit sent ${sent} bytes: ${JSON.stringify(visits[0].sent)}`);
   });
 
   await test('after one visit the game loads and plays with the network gone', async () => {
@@ -449,12 +451,13 @@ async function main() {
       const context = await browser.newContext({ viewport: VIEW, serviceWorkers: 'block' });
       try {
         const page = await context.newPage();
-        const began = Date.now();
         await page.goto(site.url);
         await waitFor(page, 'the word', () => page.evaluate((name) =>
           document.getElementById('text-output').textContent.startsWith(name + ' did not come'), fault.name), 8000);
-        const took = Date.now() - began;
-        if (took > 5500) failures.push(`${fault.name} ${fault.kind}: said after ${took} ms`);
+        // Timed by the page from its navigation: nine pages load at once
+        // here, and how soon this side looks is not the page's business.
+        const took = Math.round(await page.evaluate(() => Module.loadFailedAt));
+        if (!(took <= 5000)) failures.push(`${fault.name} ${fault.kind}: said after ${took} ms`);
         if (!(await page.isVisible('#again'))) failures.push(`${fault.name} ${fault.kind}: no way to try again`);
       } catch (error) {
         failures.push(`${fault.name} ${fault.kind}: ${error.message}`);

@@ -4,8 +4,9 @@
 # installs it, takes it offline and measures what it fetches, storage_test.js
 # and scores_test.js keep, carry and refuse its saves, touch_test.js plays it
 # by touch and the keyboard alone, key_table_test.js (node alone) holds its
-# keys to the PC's key table, and series_test.js shares a series by its code
-# and watches a record; each is given the site
+# keys to the PC's key table, series_test.js shares a series by its code
+# and watches a record, and sound_test.js taps and measures its speaker;
+# each is given the site
 # folder (build-web/site) and the data folder. Ends with one "N passed,
 # N failed" for all of them.
 set -euo pipefail
@@ -54,7 +55,7 @@ lane() {
     echo "$SECONDS" >"$logs/$tests.seconds"
   done
 }
-timed=(page_test.js conformance_test.js)
+timed=(page_test.js conformance_test.js sound_test.js)
 waiting=(install_test.js storage_test.js series_test.js)
 waiting_too=(scores_test.js gamepad_test.js touch_test.js key_table_test.js)
 if has_spare_processors; then

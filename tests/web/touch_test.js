@@ -122,7 +122,8 @@ async function main() {
       const screen = await box(page, 'screen');
       check(note.shown && (note.top >= screen.bottom - 1 || note.bottom <= screen.top + screen.height * 0.9 ||
         note.right <= screen.left), 'the note lies over the picture\'s lowest rows: ' + JSON.stringify([note, screen]));
-      for (const id of ['fullscreen', 'export-scores', 'import-label', 'record', 'watch-label'])
+      for (const id of ['fullscreen', 'export-scores', 'import-label', 'record', 'watch-label', 'volume-label',
+        'speaker-label', 'contrast-label'])
         check(!overlaps(note, await box(page, id)), 'the note covers #' + id);
       await page.evaluate(() => { document.getElementById('storage-note').hidden = true; });
       const menuFindings = await seriousFindings(page);
@@ -130,11 +131,14 @@ async function main() {
 
       await first.toBoard();
       const picture = await box(page, 'screen');
+      const placed = [];
       for (const id of ['give-up', 'end-game', 'fullscreen', 'export-scores', 'import-label', 'record', 'watch-label',
-        'share-series']) {
+        'share-series', 'volume-label', 'speaker-label', 'contrast-label']) {
         const b = await box(page, id);
         check(b.width >= 44 && b.height >= 44, `#${id} is ${b.width} x ${b.height}`);
         check(!overlaps(b, picture), `#${id} covers the picture`);
+        for (const [other, o] of placed) check(!overlaps(b, o), `#${id} covers #${other}`);
+        placed.push([id, b]);
       }
       check(!overlaps(await box(page, 'give-up'), await box(page, 'end-game')), 'the board controls overlap');
       const boardFindings = await seriousFindings(page);
@@ -240,25 +244,27 @@ async function main() {
     });
     check(/^(img|application)$/.test(canvas[0]) && canvas[1], 'the picture has role ' + canvas[0] + ', name ' + canvas[1]);
     const order = [];
-    for (let i = 0; i < 8; i++) {
+    for (let i = 0; i < 11; i++) {
       await page.keyboard.press('Tab');
       order.push(await page.evaluate(() => document.activeElement.id || document.activeElement.tagName));
     }
     // Past the last control the focus leaves the page, and comes round to the picture again.
-    check(order.slice(0, 6).join() === 'screen,fullscreen,export-scores,import-scores,record,watch-record' &&
-      order.slice(6).includes('screen'), 'Tab went ' + order.join());
+    check(order.slice(0, 9).join() ===
+      'screen,fullscreen,export-scores,import-scores,record,watch-record,volume,speaker-filter,contrast' &&
+      order.slice(9).includes('screen'), 'Tab went ' + order.join());
     await page.keyboard.press('Shift+Tab');
-    check(await page.evaluate(() => document.activeElement.id) === 'watch-record', 'Shift+Tab did not go back');
+    check(await page.evaluate(() => document.activeElement.id) === 'contrast', 'Shift+Tab did not go back');
     // Each control shows its name on focus; the two downloads differ.
     const names = {};
-    for (const id of ['fullscreen', 'export-scores', 'import-scores', 'record']) {
+    for (const id of ['fullscreen', 'export-scores', 'import-scores', 'record', 'volume', 'speaker-filter', 'contrast']) {
       await page.focus('#' + id);
       names[id] = await page.evaluate((which) => {
         const control = document.getElementById(which).closest('.control');
         const name = control.querySelector('.name');
         const look = getComputedStyle(control);
         return { shown: getComputedStyle(name).display !== 'none', text: name.textContent.replace(/\s+/g, ' '),
-          colour: look.color, background: look.backgroundColor, edge: look.borderTopColor, icon: control.querySelector('svg').innerHTML };
+          colour: look.color, background: look.backgroundColor, edge: look.borderTopColor,
+          icon: (control.querySelector('svg') || control).innerHTML };
       }, id);
       check(names[id].shown, `#${id} shows no name on focus`);
     }

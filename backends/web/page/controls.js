@@ -8,6 +8,12 @@
   var importLabel = document.getElementById('import-label');
   var giveUpButton = document.getElementById('give-up');
   var endGameButton = document.getElementById('end-game');
+  var volumeInput = document.getElementById('volume');
+  var volumeLabel = document.getElementById('volume-label');
+  var speakerInput = document.getElementById('speaker-filter');
+  var speakerLabel = document.getElementById('speaker-label');
+  var contrastInput = document.getElementById('contrast');
+  var contrastLabel = document.getElementById('contrast-label');
   var watchLabel = document.getElementById('watch-label');
   var shareLink = document.getElementById('share-series');
   var RECORD_PATH = '/tmp/pelmorix-session.txt';  // what the PC writes of the session
@@ -61,6 +67,23 @@
       }
       button.style.height = size + 'px';
     });
+    // The sound and the picture: in the strip on the left below the board's
+    // controls, the volume's slider upright above the two switches (a note
+    // of the page takes the strip's foot); or across, on the right of the
+    // row above the picture (shorter on a touch screen).
+    var slider = coarse.matches ? 70 : 100, above = top >= room ? top - size - 8 : 6;
+    volumeLabel.classList.toggle('upright', beside);
+    volumeLabel.style.width = (beside ? size : slider) + 'px';
+    volumeLabel.style.height = (beside ? slider : size) + 'px';
+    var along = 6;
+    (beside ? [volumeLabel, speakerLabel, contrastLabel] : [contrastLabel, speakerLabel, volumeLabel]).forEach(
+      function (control) {
+        control.classList.toggle('left-strip', beside);
+        control.style.left = beside ? '6px' : '';
+        control.style.right = beside ? '' : along + 'px';
+        control.style.top = beside ? 6 + 2 * step + along - 6 + 'px' : above + 'px';
+        along += (control === volumeLabel ? slider : size) + 6;
+      });
     pelmorixStorage.placeNote();
   }
   page.layout = layout;
@@ -74,7 +97,8 @@
   function showButtons() {
     var full = !!document.fullscreenElement;
     fullscreenButton.hidden = full;
-    [recordButton, exportButton, importLabel, watchLabel].forEach(function (button) { button.hidden = full || filling; });
+    [recordButton, exportButton, importLabel, watchLabel, volumeLabel, speakerLabel, contrastLabel].forEach(
+      function (button) { button.hidden = full || filling; });
     // The series' link once a series has begun.
     shareLink.hidden = full || filling || !page.seriesShown();
     document.documentElement.classList.toggle('filling', filling);
@@ -114,4 +138,65 @@
   };
   document.addEventListener('fullscreenchange', showButtons);
   page.showButtons = showButtons;
+
+  // --- the page's own settings: the volume, the speaker's sound, the contrast ---
+
+  // Kept in the browser's storage beside the save's record, never in it.
+  var SETTINGS = 'pelmorix-settings';
+  var VOLUME = 10, SPEAKER = 11, CONTRAST = 12;  // as host.cpp reads them
+  var settings = { volume: 100, speaker: 'filtered', contrast: 'normal' };
+  function store() {
+    try { return window.localStorage || null; } catch (e) { return null; }
+  }
+  (function readSettings() {
+    var kept = null;
+    try { kept = JSON.parse(store().getItem(SETTINGS)); } catch (e) { kept = null; }
+    if (!kept || typeof kept !== 'object') return;
+    if (Number.isInteger(kept.volume) && kept.volume >= 0 && kept.volume <= 100) settings.volume = kept.volume;
+    if (kept.speaker === 'filtered' || kept.speaker === 'raw') settings.speaker = kept.speaker;
+    if (kept.contrast === 'normal' || kept.contrast === 'high') settings.contrast = kept.contrast;
+  })();
+  function keepSettings() {
+    try { store().setItem(SETTINGS, JSON.stringify(settings)); } catch (e) { /* kept for this visit only */ }
+  }
+  function showSettings() {
+    volumeInput.value = String(settings.volume);
+    volumeLabel.querySelector('.name').textContent = 'Volume ' + settings.volume;
+    speakerInput.checked = settings.speaker === 'filtered';
+    speakerLabel.classList.toggle('off', !speakerInput.checked);
+    contrastInput.checked = settings.contrast === 'high';
+    contrastLabel.classList.toggle('off', !contrastInput.checked);
+  }
+  showSettings();
+
+  // Before the game starts: what it plays and shows with.
+  P.settings = function (volumeAt, filteredAt, contrastAt) {
+    HEAP32[volumeAt >> 2] = settings.volume;
+    HEAP32[filteredAt >> 2] = settings.speaker === 'filtered' ? 1 : 0;
+    HEAP32[contrastAt >> 2] = settings.contrast === 'high' ? 1 : 0;
+  };
+
+  volumeInput.addEventListener('input', function () {
+    settings.volume = Math.max(0, Math.min(100, Math.round(Number(volumeInput.value))));
+    keepSettings();
+    showSettings();
+    page.queue(VOLUME, settings.volume, 0);
+  });
+  speakerInput.addEventListener('change', function () {
+    settings.speaker = speakerInput.checked ? 'filtered' : 'raw';
+    keepSettings();
+    showSettings();
+    page.queue(SPEAKER, speakerInput.checked ? 1 : 0, 0);
+  });
+  contrastInput.addEventListener('change', function () {
+    settings.contrast = contrastInput.checked ? 'high' : 'normal';
+    keepSettings();
+    showSettings();
+    page.queue(CONTRAST, contrastInput.checked ? 1 : 0, 0);
+  });
+  // The game's keys stay the game's: a switch lets go of the focus once used
+  // (the volume keeps it for its arrows until the player moves on).
+  [speakerInput, contrastInput].forEach(function (control) {
+    control.addEventListener('change', function () { control.blur(); });
+  });
 })(pelmorix, pelmorixPage);

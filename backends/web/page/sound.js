@@ -1,11 +1,13 @@
-// The speaker: a square wave for each tone, placed on the PC's clock.
+// The speaker: the samples the PC renders (its level, its filter, the
+// player's volume), placed on the sound's clock as the PC's clock says.
 (function (P, page) {
   'use strict';
   var sound = null;
-  var SOUND_DELAY = 0.04;  // s: tones are placed this far behind the PC's clock
-  var LOUDNESS = 0.12;
-  var QUIET_AFTER = 1;     // s of silence after which the audio device is let go
-  var toneLog = [], toneCount = 0, oscillators = 0;
+  var RATE = 48000;         // the PC's stream, sample for sample
+  var SOUND_DELAY = 0.04;   // s: the samples are placed this far behind the PC's clock
+  var QUIET_AFTER = 1;      // s of silence after which the audio device is let go
+  var toneLog = [], toneCount = 0, sources = 0;
+  var unplaced = 0;         // toneLog's first entry that no block has placed yet
   // A tab shown again may find its audio stopped by the browser (an iPhone
   // interrupts it), and only an input may start it again: the first one does.
   var backAgain = false;
@@ -13,8 +15,8 @@
     if (document.visibilityState === 'visible') backAgain = true;
   });
 
-  // Browsers start sound only from a click or a key. No oscillator runs
-  // until a tone sounds.
+  // Browsers start sound only from a click or a key. Nothing plays until a
+  // tone sounds.
   function startSound() {
     if (sound) {
       if (sound.context.state !== 'running' && (!sound.quiet || backAgain)) wake(sound.context);
@@ -24,11 +26,17 @@
     var Context = window.AudioContext || window.webkitAudioContext;
     if (!Context) return;
     try {
-      var audio = new Context();
-      var gain = audio.createGain();
-      gain.gain.value = LOUDNESS;
-      gain.connect(audio.destination);
-      sound = { context: audio, gain: gain, wave: null, base: null, last: 0, quiet: false, resuming: false,
+      var audio;
+      try {
+        audio = new Context({ sampleRate: RATE });
+      } catch (e) {
+        audio = new Context();  // the browser resamples the blocks
+      }
+      // What feeds the browser's output: the samples come at their level.
+      var output = audio.createGain();
+      output.gain.value = 1;
+      output.connect(audio.destination);
+      sound = { context: audio, output: output, base: null, end: 0, quiet: false, resuming: false,
         quietTimer: null };
       // Started by the player's gesture, it may resume later without one.
       quietLater(0, 0);
@@ -44,10 +52,10 @@
   function quietLater(current, when) {
     clearTimeout(sound.quietTimer);
     sound.quietTimer = setTimeout(function () {
-      if (sound.wave || sound.context.state !== 'running') return;
+      if (sources > 0 || sound.context.state !== 'running') return;
       sound.quiet = true;
       sound.context.suspend();
-    }, (when - current + QUIET_AFTER) * 1000);
+    }, (Math.max(0, when - current) + QUIET_AFTER) * 1000);
   }
 
   function wake(audio) {
@@ -56,60 +64,80 @@
     sound.base = null;
     audio.resume().then(function () {
       sound.resuming = false;
-      if (!sound.wave) quietLater(audio.currentTime, audio.currentTime);
+      if (!sources) quietLater(audio.currentTime, audio.currentTime);
     }, function () { sound.resuming = false; });
   }
 
-  // Turns the speaker to hz, or off with 0, at the time on the PC's clock.
+  // Whether the PC should render samples: a sound that can take them.
+  P.soundReady = function () {
+    if (!sound) return 0;
+    return sound.context.state === 'running' || sound.resuming ? 1 : 0;
+  };
+
+  // The speaker changed: only logged (the samples carry the sound), and the
+  // audio woken if it rests.
   P.tone = function (at, hz) {
-    var entry = { at: at, hz: hz, when: null };
-    toneLog.push(entry);
+    toneLog.push({ at: at, hz: hz, when: null });
     toneCount++;
-    if (toneLog.length > 1000) toneLog.splice(0, 500);
+    if (toneLog.length > 1000) {
+      toneLog.splice(0, 500);
+      unplaced = Math.max(0, unplaced - 500);
+    }
+    if (sound && sound.quiet) wake(sound.context);
+  };
+
+  // A block of the PC's samples (16-bit, at RATE) whose first sample falls
+  // at the time on the PC's clock. Anchored once; again only if the two
+  // clocks drifted too far apart (not while the context resumes: its clock
+  // stands still until then), and never before what is placed already.
+  P.samples = function (pointer, count, at) {
     if (!sound) return;
     var audio = sound.context;
-    if (sound.quiet) wake(audio);
-    else if (audio.state !== 'running' && !sound.resuming) return;
-    clearTimeout(sound.quietTimer);
     var current = audio.currentTime;
-    // Anchored once; again only if the two clocks drifted too far apart
-    // (not while the context resumes: its clock stands still until then).
-    if (sound.base === null) sound.base = current - at / 1000;
+    var anchored = false;
+    if (sound.base === null) {
+      sound.base = current - at / 1000;
+      anchored = true;
+    }
     var when = sound.base + at / 1000 + SOUND_DELAY;
-    if (when < current + 0.005 || (!sound.resuming && when > current + 0.5)) {
-      when = current + SOUND_DELAY;
-      entry.anchored = true;  // the page fell behind the sound's clock, or ran ahead
+    if (when < current + 0.005 || (!sound.resuming && when > current + 0.5) || when < sound.end - 1e-6) {
+      when = Math.max(current + SOUND_DELAY, sound.end);
+      anchored = true;  // the page fell behind the sound's clock, or ran ahead
     }
-    // Never before what is placed already (the sound's clock stood still
-    // while the page's ran): the tones after it keep their spacing from here.
-    if (when < sound.last) {
-      when = sound.last;
-      entry.anchored = true;
+    if (anchored) {
+      // On a whole sample of the sound's clock, so the blocks join seamlessly.
+      var rate = audio.sampleRate;
+      when = Math.ceil(when * rate) / rate;
+      sound.base = when - SOUND_DELAY - at / 1000;
     }
-    if (entry.anchored) sound.base = when - SOUND_DELAY - at / 1000;
-    sound.last = when;
-    entry.when = when;
-    if (hz > 0) {
-      if (sound.wave) {
-        sound.wave.frequency.setValueAtTime(hz, when);
-      } else {
-        var wave = audio.createOscillator();
-        wave.type = 'square';
-        wave.frequency.setValueAtTime(hz, when);
-        wave.connect(sound.gain);
-        wave.onended = function () {
-          wave.disconnect();
-          oscillators--;
-        };
-        wave.start(when);
-        oscillators++;
-        sound.wave = wave;
+    var block = audio.createBuffer(1, count, RATE);
+    var data = block.getChannelData(0);
+    var samples = HEAP16.subarray(pointer >> 1, (pointer >> 1) + count);
+    for (var i = 0; i < count; i++) data[i] = samples[i] / 32768;
+    var source = audio.createBufferSource();
+    source.buffer = block;
+    source.connect(sound.output);
+    source.onended = function () {
+      source.disconnect();
+      sources--;
+    };
+    source.start(when);
+    sources++;
+    sound.end = when + count / RATE;
+    // The tones this block holds, where they will sound (one from before
+    // there was a sound to play it stays unplaced).
+    var blockEnd = at + count * 1000 / RATE;
+    for (; unplaced < toneLog.length && toneLog[unplaced].at < blockEnd; unplaced++) {
+      var entry = toneLog[unplaced];
+      if (entry.at < at - 10) continue;
+      entry.when = sound.base + entry.at / 1000 + SOUND_DELAY;
+      if (anchored) {
+        entry.anchored = true;
+        anchored = false;
       }
-    } else if (sound.wave) {
-      sound.wave.stop(when);
-      sound.wave = null;
-      quietLater(current, when);
     }
+    clearTimeout(sound.quietTimer);
+    quietLater(current, sound.end);
   };
 
   page.soundFigures = function () {
@@ -117,7 +145,7 @@
       tones: toneLog.slice(),
       toneCount: toneCount,
       audio: sound ? sound.context.state : 'none',
-      oscillators: oscillators
+      oscillators: sources
     };
   };
 })(pelmorix, pelmorixPage);

@@ -2,12 +2,25 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <utility>
 #include <vector>
 
 namespace {
+
+// The speaker's choices as a test sets them, put back afterwards.
+struct speaker_choice {
+    speaker_choice(int volume, bool filtered) {
+        set_speaker_volume(volume);
+        set_speaker_filtered(filtered);
+    }
+    ~speaker_choice() {
+        set_speaker_volume(default_volume);
+        set_speaker_filtered(true);
+    }
+};
 
 // Plays stamped changes the way the audio thread does: the device asks for a
 // buffer every period_us, give or take jitter_us, and a change can only be
@@ -17,6 +30,7 @@ std::vector<int16_t> play(const std::vector<tone_change> &changes, int64_t end_u
                           int64_t *held_us = nullptr, std::pair<int64_t, int64_t> closed = {0, 0}) {
     speaker_stream s;
     std::vector<int16_t> out;
+    out.reserve(static_cast<size_t>(end_us / period_us + 1) * audio_buffer_samples);
     int16_t buffer[audio_buffer_samples];
     size_t next = 0;
     uint32_t random = 12345;
@@ -86,7 +100,8 @@ std::vector<tone_change> lost_tones(int64_t t) {
     return c;
 }
 
-TEST(DesktopSpeaker, EveryLostToneKeepsItsLengthAndPitch) {
+TEST(Speaker, EveryLostToneKeepsItsLengthAndPitch) {
+    speaker_choice raw(default_volume, false);  // the raw edges, to time them
     for (int jitter : {0, 3000}) {
         std::vector<int16_t> w = play(lost_tones(200000), 1500000, 10667, jitter);
         std::vector<burst> b = bursts(w);
@@ -139,11 +154,15 @@ void expect_whole_sweep(const std::vector<int16_t> &w) {
     for (size_t i = 0; i < ideal.size(); ++i) EXPECT_NEAR(b[0].crossings[i], ideal[i], 0.3) << "crossing " << i;
 }
 
-TEST(DesktopSpeaker, SweepKeepsAllSeventyFiveSteps) { expect_whole_sweep(play(sweep(300000), 800000, 10667, 2000)); }
+TEST(Speaker, SweepKeepsAllSeventyFiveSteps) {
+    speaker_choice raw(default_volume, false);
+    expect_whole_sweep(play(sweep(300000), 800000, 10667, 2000));
+}
 
 // The device rests in long silences and is opened again by the next tone,
 // which it can only start playing some time after the tone's stamp.
-TEST(DesktopSpeaker, ADeviceOpenedLatePlaysTheWholeEffect) {
+TEST(Speaker, ADeviceOpenedLatePlaysTheWholeEffect) {
+    speaker_choice raw(default_volume, false);
     struct late_case {
         const char *what;
         std::pair<int64_t, int64_t> closed;
@@ -170,7 +189,8 @@ TEST(DesktopSpeaker, ADeviceOpenedLatePlaysTheWholeEffect) {
     }
 }
 
-TEST(DesktopSpeaker, BeepIsAQuarterOfFullScaleWithSoftenedEdges) {
+TEST(Speaker, RawBeepIsTheSpeakersLevelWithSoftenedEdges) {
+    speaker_choice raw(default_volume, false);
     std::vector<int16_t> w = play({{100000, 200}, {300000, 0}}, 600000, 10667, 0);
     std::vector<burst> b = bursts(w);
     ASSERT_EQ(b.size(), 1u);
@@ -181,11 +201,89 @@ TEST(DesktopSpeaker, BeepIsAQuarterOfFullScaleWithSoftenedEdges) {
         peak = std::max(peak, std::abs(static_cast<int>(w[i])));
         jump = std::max(jump, std::abs(w[i] - w[i - 1]));
     }
-    EXPECT_NEAR(peak, 32767 / 4, 100);
+    EXPECT_NEAR(peak, speaker_amplitude, 2);
     EXPECT_LT(jump, 1.55 * speaker_amplitude);  // a bare square jumps by twice the amplitude
 }
 
-TEST(DesktopSpeaker, DeviceFasterThanTheClockIsHeldBackNotRushed) {
+// RMS in dB of full scale over samples [from, to).
+double rms_dbfs(const std::vector<int16_t> &w, size_t from, size_t to) {
+    double sum = 0;
+    for (size_t i = from; i < to; ++i) sum += static_cast<double>(w[i]) * w[i];
+    return 10 * std::log10(sum / static_cast<double>(to - from) / (32767.0 * 32767.0));
+}
+
+// The option beep, 200 ms of 200 Hz from 100 ms on, as every host plays it.
+std::vector<int16_t> beep() { return play({{100000, 200}, {300000, 0}}, 700000, 10667, 0); }
+
+// The stream runs 20 ms behind the stamps: the beep's samples.
+constexpr size_t beep_from = (100000 + audio_delay_us) * audio_rate / 1000000;
+constexpr size_t beep_to = beep_from + 9600;
+
+TEST(Speaker, TheBeepsLevelAndTheVolumeInDecibels) {
+    struct level_case {
+        int volume;
+        bool filtered;
+        double low, high;  // dBFS RMS over the beep
+    } cases[] = {
+        {100, true, -20, -18},   // the default: comfortable on headphones
+        {100, false, -19, -18},  // the raw wave at the same height, a little louder
+        {50, true, -26.2, -24},  // 6 dB softer
+        {10, true, -40.2, -38},  // 20 dB softer
+    };
+    double full = 0;
+    for (const level_case &c : cases) {
+        speaker_choice choice(c.volume, c.filtered);
+        std::vector<int16_t> w = beep();
+        double level = rms_dbfs(w, beep_from, beep_to);
+        EXPECT_GE(level, c.low) << "volume " << c.volume << (c.filtered ? " filtered" : " raw");
+        EXPECT_LE(level, c.high) << "volume " << c.volume << (c.filtered ? " filtered" : " raw");
+        if (c.volume == 100 && c.filtered) full = level;
+        if (c.volume == 50) {
+            EXPECT_NEAR(level - full, -6.02, 0.05);
+        }
+    }
+    speaker_choice off(0, true);
+    std::vector<int16_t> w = beep();
+    EXPECT_TRUE(std::all_of(w.begin(), w.end(), [](int16_t v) { return v == 0; })) << "volume 0 is silent";
+}
+
+// The filter shapes the wave and not its timing: the beep starts on its
+// sample, and within the filter's short ring after its end all is quiet.
+TEST(Speaker, TheSmallSpeakerSoftensTheEdgesButKeepsTheTonesTimes) {
+    speaker_choice raw_choice(default_volume, false);
+    std::vector<int16_t> raw = beep();
+    set_speaker_filtered(true);
+    std::vector<int16_t> soft = beep();
+    ASSERT_EQ(raw.size(), soft.size());
+    auto first_loud = [](const std::vector<int16_t> &w) {
+        for (size_t i = 0; i < w.size(); ++i)
+            if (std::abs(w[i]) > 32767 / 64) return static_cast<int>(i);
+        return -1;
+    };
+    auto last_loud = [](const std::vector<int16_t> &w) {
+        for (size_t i = w.size(); i-- > 0;)
+            if (std::abs(w[i]) > 32767 / 64) return static_cast<int>(i);
+        return -1;
+    };
+    EXPECT_NEAR(first_loud(soft), first_loud(raw), 2);
+    EXPECT_GE(last_loud(soft), last_loud(raw) - 2);
+    EXPECT_LE(last_loud(soft), last_loud(raw) + 48 * 10) << "rings on past 10 ms";
+    // The raw edge is a jump of twice the height within two samples; the
+    // small speaker's low-pass spreads it.
+    int raw_jump = 0, soft_jump = 0;
+    for (size_t i = 1; i < raw.size(); ++i) {
+        raw_jump = std::max(raw_jump, std::abs(raw[i] - raw[i - 1]));
+        soft_jump = std::max(soft_jump, std::abs(soft[i] - soft[i - 1]));
+    }
+    EXPECT_GT(raw_jump, speaker_amplitude);
+    EXPECT_LT(soft_jump, 0.8 * raw_jump);
+    // Its high-pass takes the lowest tones down: the lost tones' last, 55 Hz.
+    std::vector<int16_t> low = play({{100000, 55}, {300000, 0}}, 700000, 10667, 0);
+    EXPECT_LT(rms_dbfs(low, beep_from + 4800, beep_to), rms_dbfs(soft, beep_from + 4800, beep_to) - 6);
+}
+
+TEST(Speaker, DeviceFasterThanTheClockIsHeldBackNotRushed) {
+    speaker_choice raw(default_volume, false);
     // 512 samples every 10 ms instead of every 10.67: without holding, the
     // stream would outrun the stamps within a few buffers.
     int64_t held = 0;
@@ -196,7 +294,7 @@ TEST(DesktopSpeaker, DeviceFasterThanTheClockIsHeldBackNotRushed) {
     EXPECT_GT(held, 0);
 }
 
-TEST(DesktopSpeaker, ClockRunsTwentyMillisecondsBehindAndSettlesOnlyInLongPauses) {
+TEST(Speaker, ClockRunsTwentyMillisecondsBehindAndSettlesOnlyInLongPauses) {
     audio_clock c;
     sync_audio_clock(c, 1000000, 4800, 0);
     EXPECT_NEAR(stream_time(c, 1000000 - audio_delay_us), 4800, 1e-6);

@@ -1,8 +1,23 @@
 #include "speaker_synth.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
+
+namespace {
+
+constexpr double pi = 3.14159265358979323846;
+
+std::atomic<int> volume_now{default_volume};
+std::atomic<bool> filtered_now{true};
+
+}  // namespace
+
+void set_speaker_volume(int volume) { volume_now = std::clamp(volume, 0, 100); }
+int speaker_volume() { return volume_now; }
+void set_speaker_filtered(bool filtered) { filtered_now = filtered; }
+bool speaker_filtered() { return filtered_now; }
 
 void sync_audio_clock(audio_clock &clock, int64_t now_us, int64_t first, int64_t quiet_samples, int64_t earliest_us) {
     const double slack = 3.0 * audio_delay_us;
@@ -34,16 +49,80 @@ namespace {
 
 double wave_level(const square_voice &v) {
     if (v.hz == 0) return 0;
-    return v.phase < 0.5 ? speaker_amplitude : -speaker_amplitude;
+    return v.phase < 0.5 ? 1.0 : -1.0;
 }
 
 int16_t to_sample(double value) { return static_cast<int16_t>(std::clamp(std::lround(value), -32768L, 32767L)); }
 
+// tan x for the small angles of the cut-offs (below 0.4), by its series:
+// the filter is worked out when the program is compiled.
+constexpr double small_tan(double x) {
+    double sine = 0, cosine = 0, sine_term = x, cosine_term = 1;
+    for (int n = 0; n < 12; ++n) {
+        sine += sine_term;
+        cosine += cosine_term;
+        sine_term *= -x * x / ((2 * n + 2) * (2 * n + 3));
+        cosine_term *= -x * x / ((2 * n + 1) * (2 * n + 2));
+    }
+    return sine / cosine;
+}
+
+// Butterworth sections by the bilinear transform, the cut-off pre-warped.
+constexpr biquad second_order(double hz, double q, bool high) {
+    const double k = small_tan(pi * hz / audio_rate);
+    const double norm = 1 / (1 + k / q + k * k);
+    biquad b;
+    if (high) {
+        b.b0 = norm;
+        b.b1 = -2 * norm;
+    } else {
+        b.b0 = k * k * norm;
+        b.b1 = 2 * k * k * norm;
+    }
+    b.b2 = b.b0;
+    b.a1 = 2 * (k * k - 1) * norm;
+    b.a2 = (1 - k / q + k * k) * norm;
+    return b;
+}
+
+constexpr biquad first_order_high(double hz) {
+    const double k = small_tan(pi * hz / audio_rate);
+    biquad b;
+    b.b0 = 1 / (1 + k);
+    b.b1 = -b.b0;
+    b.b2 = 0;
+    b.a1 = (k - 1) / (1 + k);
+    b.a2 = 0;
+    return b;
+}
+
+double run_section(biquad &b, double x) {
+    double y = b.b0 * x + b.z1;
+    b.z1 = b.b1 * x - b.a1 * y + b.z2;
+    b.z2 = b.b2 * x - b.a2 * y;
+    return y;
+}
+
 }  // namespace
 
-int render_square(square_voice &v, const stream_change *changes, int n, int16_t *out, int count) {
+namespace {
+
+// Third order: a first-order section and a second-order one of Q 1.
+constexpr speaker_filter small_speaker = {
+    {first_order_high(120), second_order(120, 1.0, true), second_order(4800, 0.70710678118654752440, false)}};
+
+}  // namespace
+
+speaker_filter fresh_speaker_filter() { return small_speaker; }
+
+double run_speaker_filter(speaker_filter &f, double x) {
+    for (biquad &b : f.sections) x = run_section(b, x);
+    return x;
+}
+
+int render_square(square_voice &v, const stream_change *changes, int n, double *out, int count) {
     if (v.hz == 0 && v.held == 0 && (n == 0 || changes[0].at > static_cast<double>(v.next + count))) {
-        std::fill(out, out + count, 0);  // silence, the usual case
+        std::fill(out, out + count, 0.0);  // silence, the usual case
         v.next += count;
         return 0;
     }
@@ -89,7 +168,7 @@ int render_square(square_voice &v, const stream_change *changes, int n, int16_t 
                 break;
             }
         }
-        out[k] = to_sample(v.held);
+        out[k] = v.held;
         v.held = v.level + after;
         ++v.next;
     }
@@ -97,7 +176,7 @@ int render_square(square_voice &v, const stream_change *changes, int n, int16_t 
 }
 
 void queue_tones(speaker_stream &s, const tone_change *changes, int n) {
-    s.pending.insert(s.pending.end(), changes, changes + n);
+    for (int i = 0; i < n; ++i) s.pending.push_back(changes[i]);
 }
 
 int64_t begin_buffer(speaker_stream &s, int64_t now_us, int count) {
@@ -108,13 +187,36 @@ int64_t begin_buffer(speaker_stream &s, int64_t now_us, int count) {
 }
 
 void render_buffer(speaker_stream &s, int16_t *out, int count) {
-    s.placed.clear();
-    for (const tone_change &c : s.pending) {
-        double at = stream_time(s.clock, c.at_us);
-        if (at > static_cast<double>(s.voice.next + count)) break;
-        s.placed.push_back({at, c.hz});
+    // A piece a device's buffer long at a time, its changes and its wave on
+    // the stack; more changes than a piece holds wait for the next one.
+    constexpr int most_changes = 64;
+    stream_change placed[most_changes];
+    double wave[audio_buffer_samples];
+    const double target = speaker_volume() / 100.0;
+    const bool filtered = speaker_filtered();
+    for (int done = 0; done < count;) {
+        int n = std::min(count - done, audio_buffer_samples), m = 0;
+        for (const tone_change &c : s.pending) {
+            double at = stream_time(s.clock, c.at_us);
+            if (at > static_cast<double>(s.voice.next + n) || m == most_changes) break;
+            placed[m++] = {at, c.hz};
+        }
+        int used = render_square(s.voice, placed, m, wave, n);
+        s.pending.erase(s.pending.begin(), s.pending.begin() + used);
+        if (used > 0 || s.voice.hz != 0) s.sounded = s.voice.next;
+        // A new volume glides in over the piece, so a step never clicks.
+        const double from = s.gain < 0 ? target : s.gain;
+        for (int k = 0; k < n; ++k) {
+            double x = filtered ? run_speaker_filter(s.filter, wave[k]) : wave[k];
+            double gain = from + (target - from) * (k + 1) / n;
+            out[done + k] = to_sample(x * speaker_amplitude * gain);
+        }
+        s.gain = target;
+        done += n;
     }
-    int used = render_square(s.voice, s.placed.data(), static_cast<int>(s.placed.size()), out, count);
-    s.pending.erase(s.pending.begin(), s.pending.begin() + used);
-    if (used > 0 || s.voice.hz != 0) s.sounded = s.voice.next;
+}
+
+bool stream_sounding(const speaker_stream &s) {
+    // The filter's ring has faded below a sample's worth within 100 ms.
+    return s.voice.hz != 0 || !s.pending.empty() || s.voice.next - s.sounded < audio_rate / 10;
 }
