@@ -205,9 +205,18 @@ TEST_F(WindowAmongOthers, AButtonReleasedOverAnotherWindowIsReleasedForTheGame) 
         ASSERT_EQ(std::system((on_other + " " + how).c_str()), 0);
         std::this_thread::sleep_for(300ms);
         click_picture(window, shot, 160, 100);
-        std::this_thread::sleep_for(800ms);
-        EXPECT_EQ(lines_with(file_text(dir + "/record.txt"), "down left"), before + 2)
-            << file_text(dir + "/record.txt");
+        // Until the game has seen the second press and its release (a busy
+        // machine may take a while), or long enough that it never will.
+        auto give_up = std::chrono::steady_clock::now() + 10s;
+        std::string seen;
+        do {
+            seen = file_text(dir + "/record.txt");
+            if (lines_with(seen, "down left") >= before + 2 &&
+                lines_with(seen, "up left") == lines_with(seen, "down left"))
+                break;
+            std::this_thread::sleep_for(20ms);
+        } while (std::chrono::steady_clock::now() < give_up);
+        EXPECT_EQ(lines_with(seen, "down left"), before + 2) << seen;
     }
 }
 
