@@ -6,6 +6,9 @@
 #include <chrono>
 #include <mutex>
 
+#include <SDL.h>
+#include <unistd.h>
+
 desktop *const pc_host = new desktop;
 
 namespace {
@@ -45,3 +48,29 @@ void wake_game() {
     { std::lock_guard<std::mutex> hold(pc_host->lock); }
     pc_host->game_wake.notify_all();
 }
+
+// The window thread's wake: an SDL user event, or where the window sleeps on
+// the display's connection, a write to its eventfd (the window sets it up).
+uint32_t wake_event = 0;
+int window_wake_fd = -1;
+
+namespace {
+
+// Only a write to a file descriptor: safe in a signal's handler too.
+bool poke_window() {
+    uint64_t one = 1;
+    return window_wake_fd >= 0 && write(window_wake_fd, &one, sizeof one) == sizeof one;
+}
+
+}  // namespace
+
+void wake_window() {
+    if (poke_window()) return;
+    SDL_Event e{};
+    e.type = wake_event;
+    SDL_PushEvent(&e);
+}
+
+void wake_window_from_signal() { poke_window(); }
+
+bool window_wakes_on_signal() { return window_wake_fd >= 0; }

@@ -44,6 +44,7 @@ struct desktop {
 // Never destroyed: the game thread may still wait on it while the program ends.
 extern desktop *const pc_host;
 extern uint32_t wake_event;  // an SDL user event that wakes the window thread
+extern int window_wake_fd;   // or, where the window waits on its display, this eventfd
 
 // The game's clock: steady, in microseconds from the start of the program,
 // but for the time a replay was paused.

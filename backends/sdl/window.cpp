@@ -23,35 +23,12 @@
 #include "present.h"
 #include "quiet_stderr.h"
 
-uint32_t wake_event = 0;
-
 // On X11 the window thread waits on the display's connection and on an
 // eventfd of its own: SDL's own wake-up is a message sent round through the
 // X server, which costs a new frame some 0.3 ms on its way to the screen.
 namespace {
-int display_fd = -1, wake_fd = -1;
+int display_fd = -1;
 }
-
-namespace {
-
-// Only a write to a file descriptor: safe in a signal's handler too.
-bool poke_window() {
-    uint64_t one = 1;
-    return wake_fd >= 0 && write(wake_fd, &one, sizeof one) == sizeof one;
-}
-
-}  // namespace
-
-void wake_window() {
-    if (poke_window()) return;
-    SDL_Event e{};
-    e.type = wake_event;
-    SDL_PushEvent(&e);
-}
-
-void wake_window_from_signal() { poke_window(); }
-
-bool window_wakes_on_signal() { return wake_fd >= 0; }
 
 namespace {
 
@@ -169,8 +146,8 @@ bool open_desktop(const desktop_settings &settings) {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (SDL_GetWindowWMInfo(ps->window, &info) && info.subsystem == SDL_SYSWM_X11) {
-        wake_fd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-        if (wake_fd >= 0) display_fd = ConnectionNumber(info.info.x11.display);
+        window_wake_fd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+        if (window_wake_fd >= 0) display_fd = ConnectionNumber(info.info.x11.display);
     }
     if (ps->report_timing)
         std::fprintf(stderr, "pelmorix: window made %lld us after start\n", static_cast<long long>(now_us()));
@@ -185,10 +162,10 @@ namespace {
 void wait_for_display(int timeout) {
     SDL_PumpEvents();
     if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return;
-    pollfd fds[3] = {{display_fd, POLLIN, 0}, {wake_fd, POLLIN, 0}, {gamepad_watch_fd(), POLLIN, 0}};
+    pollfd fds[3] = {{display_fd, POLLIN, 0}, {window_wake_fd, POLLIN, 0}, {gamepad_watch_fd(), POLLIN, 0}};
     poll(fds, fds[2].fd >= 0 ? 3 : 2, timeout);
     uint64_t count;
-    if (fds[1].revents & POLLIN) (void)!read(wake_fd, &count, sizeof count);
+    if (fds[1].revents & POLLIN) (void)!read(window_wake_fd, &count, sizeof count);
     if (fds[2].fd >= 0 && (fds[2].revents & POLLIN)) gamepad_watch_fired(now_us());
 }
 
