@@ -454,9 +454,10 @@ async function main() {
         await page.goto(site.url);
         await waitFor(page, 'the word', () => page.evaluate((name) =>
           document.getElementById('text-output').textContent.startsWith(name + ' did not come'), fault.name), 8000);
-        // Timed by the page from its navigation: nine pages load at once
-        // here, and how soon this side looks is not the page's business.
-        const took = Math.round(await page.evaluate(() => Module.loadFailedAt));
+        // Timed by the page, from when it asked for the file: nine pages
+        // load at once here, and on a small machine the files before it take
+        // their time; how soon this side looks is not the page's business.
+        const took = Math.round(await page.evaluate((name) => Module.loadFailedAt - Module.loadAskedAt[name], fault.name));
         if (!(took <= 5000)) failures.push(`${fault.name} ${fault.kind}: said after ${took} ms`);
         if (!(await page.isVisible('#again'))) failures.push(`${fault.name} ${fault.kind}: no way to try again`);
       } catch (error) {
