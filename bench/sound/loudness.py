@@ -23,7 +23,9 @@ import subprocess
 import sys
 import tempfile
 import time
-import zlib
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests", "support"))
+from runner_png import read_runner_png  # noqa: E402
 
 RATE = 48000
 SEED = 1000000 + 2024
@@ -39,33 +41,7 @@ def runner_script(events):
 
 def read_png(path):
     """An 8-bit indexed PNG as the runner writes it: 320 x 200 indices."""
-    data = open(path, "rb").read()
-    at, idat = 8, b""
-    while at < len(data):
-        length, kind = struct.unpack(">I4s", data[at:at + 8])
-        if kind == b"IDAT":
-            idat += data[at + 8:at + 8 + length]
-        at += 12 + length
-    raw = zlib.decompress(idat)
-    rows, prev = [], bytearray(320)
-    for y in range(200):
-        f, line = raw[y * 321], bytearray(raw[y * 321 + 1:(y + 1) * 321])
-        for x in range(320):
-            a = line[x - 1] if x else 0
-            b, c = prev[x], prev[x - 1] if x else 0
-            if f == 1:
-                line[x] = (line[x] + a) & 255
-            elif f == 2:
-                line[x] = (line[x] + b) & 255
-            elif f == 3:
-                line[x] = (line[x] + (a + b) // 2) & 255
-            elif f == 4:
-                p = a + b - c
-                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-                line[x] = (line[x] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
-        rows.append(line)
-        prev = line
-    return rows
+    return read_runner_png(path)[1]
 
 
 def opening_events():

@@ -22,7 +22,9 @@ import struct
 import subprocess
 import sys
 import time
-import zlib
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from runner_png import read_runner_png  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
@@ -148,35 +150,8 @@ def shot_names(case):
 
 def read_png(path):
     """The runner's shot: 320 x 200 colours 0xRRGGBB, from its indexed PNG."""
-    data = open(path, "rb").read()
-    pos, idat, palette = 8, b"", []
-    while pos < len(data):
-        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
-        body = data[pos + 8:pos + 8 + length]
-        if kind == b"PLTE":
-            palette = [body[i] << 16 | body[i + 1] << 8 | body[i + 2] for i in range(0, len(body), 3)]
-        elif kind == b"IDAT":
-            idat += body
-        pos += 12 + length
-    raw, rows, prior = zlib.decompress(idat), [], bytearray(320)
-    for y in range(200):
-        kind, line = raw[y * 321], bytearray(raw[y * 321 + 1:(y + 1) * 321])
-        for x in range(320):
-            a = line[x - 1] if x else 0
-            b, c = prior[x], prior[x - 1] if x else 0
-            if kind == 1:
-                line[x] = (line[x] + a) & 255
-            elif kind == 2:
-                line[x] = (line[x] + b) & 255
-            elif kind == 3:
-                line[x] = (line[x] + (a + b) // 2) & 255
-            elif kind == 4:
-                p = a + b - c
-                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-                line[x] = (line[x] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
-        rows.append([palette[i] for i in line])
-        prior = line
-    return rows
+    palette, rows = read_runner_png(path)
+    return [[palette[i] for i in line] for line in rows]
 
 
 def read_xwd(path):
